@@ -1,0 +1,47 @@
+#pragma once
+// Timers of nodes, advanced only by the frame step. Keyed per node: scheduling a key again
+// replaces the old timer, unscheduling an unknown key does nothing. A timer added during an
+// update first runs in the next one. Timers of a node that is not in the running scene, or is
+// paused, do not advance.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+class Scheduler {
+ public:
+  using Callback = std::function<void(float)>;
+
+  void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat, float delay);
+  void unschedule(Node* target, const std::string& key);
+  void unscheduleAll(Node* target);
+  bool isScheduled(const Node* target, const std::string& key) const;
+  size_t timerCount() const;
+
+  void update(double dt);
+
+ private:
+  struct Timer {
+    Node* target;
+    std::string key;
+    Callback cb;
+    double interval, delay;
+    unsigned callsLeft;   // kForever: no limit
+    double elapsed = 0;   // since the last call (or since scheduling, for the first)
+    bool firstDone = false;
+    bool dead = false;
+  };
+  Timer* find(const Node* target, const std::string& key);
+  void kill(Timer& t);
+
+  std::vector<Timer> timers_;
+  std::vector<Timer> added_;  // scheduled while updating
+  bool updating_ = false;
+};
+
+}  // namespace engine

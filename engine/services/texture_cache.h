@@ -1,0 +1,65 @@
+#pragma once
+// Pictures by file name, loaded once. The backend supplies the loader (the window backend makes
+// GPU textures; without one, only sizes are read from the file headers). A missing or
+// unreadable picture is reported once by name and gives a zero-size texture, never a crash.
+// Sprite frames name a rectangle of a texture; a plain picture is its own frame.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/render.h"
+
+namespace engine {
+
+class TextureLoader {
+ public:
+  virtual ~TextureLoader() = default;
+  // `fullPath` is empty when the file was not found; return null when it cannot be read.
+  virtual std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) = 0;
+};
+
+// Reads only the size from the header: enough for layout, hit tests and dumps.
+class HeaderTextureLoader : public TextureLoader {
+ public:
+  std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) override;
+};
+
+struct SpriteFrame {
+  Texture* texture = nullptr;
+  Rect rect;  // in texture pixels
+};
+
+class TextureCache {
+ public:
+  static TextureCache& instance();
+
+  void setLoader(std::unique_ptr<TextureLoader> loader);
+  TextureLoader& loader() { return *loader_; }
+
+  // Never null.
+  Texture* addImage(const std::string& name);
+  Texture* getTextureForKey(const std::string& name) const;
+  bool isCached(const std::string& name) const { return textures_.count(name) != 0; }
+  // Adds a texture made in memory (rendered text, generated pictures) under a key.
+  Texture* addTexture(const std::string& key, std::unique_ptr<Texture> texture);
+  void removeTextureForKey(const std::string& key);
+  void removeAll();
+  const std::set<std::string>& missing() const { return missing_; }
+
+  void addSpriteFrame(const std::string& frameName, const std::string& textureName, Rect rect);
+  // A registered frame, else the whole picture of that name.
+  SpriteFrame getSpriteFrame(const std::string& name);
+  bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
+
+ private:
+  TextureCache();
+  std::unique_ptr<TextureLoader> loader_;
+  std::map<std::string, std::unique_ptr<Texture>> textures_;
+  std::map<std::string, std::pair<std::string, Rect>> frames_;
+  std::set<std::string> missing_;
+};
+
+}  // namespace engine
