@@ -39,6 +39,8 @@ class Node {
   static std::unique_ptr<Node> create() { return std::make_unique<Node>(); }
   // A short name of the node's kind for dumps ("Node", "Sprite", "Label", ...).
   virtual const char* typeName() const { return "Node"; }
+  // What the node shows, for dumps: a picture's file name, a label's text; empty for none.
+  virtual std::string describeContent() const { return {}; }
 
   // --- tree ---
   template <class T>

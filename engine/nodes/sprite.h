@@ -17,6 +17,7 @@ class Sprite : public Node {
   // A named frame of a sheet, or a plain picture of that name.
   static std::unique_ptr<Sprite> createWithSpriteFrameName(const std::string& frame);
   const char* typeName() const override { return "Sprite"; }
+  std::string describeContent() const override { return textureName_; }
 
   void setTexture(const std::string& file);
   void setSpriteFrame(const std::string& frame);

@@ -14,6 +14,11 @@ std::unique_ptr<Texture> HeaderTextureLoader::load(const std::string& name, cons
   return std::make_unique<Texture>(name, int(size->width), int(size->height));
 }
 
+std::unique_ptr<Texture> HeaderTextureLoader::createFromPixels(const std::string& name, int width, int height,
+                                                              const unsigned char* /*rgba*/) {
+  return std::make_unique<Texture>(name, width, height);
+}
+
 TextureCache::TextureCache() : loader_(std::make_unique<HeaderTextureLoader>()) {}
 
 TextureCache& TextureCache::instance() {

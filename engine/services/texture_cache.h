@@ -19,12 +19,18 @@ class TextureLoader {
   virtual ~TextureLoader() = default;
   // `fullPath` is empty when the file was not found; return null when it cannot be read.
   virtual std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) = 0;
+  // A picture made in memory (rendered text, particles' dots): `rgba` holds width * height
+  // pixels of 4 bytes, rows from the top, not premultiplied.
+  virtual std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
+                                                    const unsigned char* rgba) = 0;
 };
 
 // Reads only the size from the header: enough for layout, hit tests and dumps.
 class HeaderTextureLoader : public TextureLoader {
  public:
   std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) override;
+  std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
+                                            const unsigned char* rgba) override;
 };
 
 struct SpriteFrame {
