@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <random>
 
@@ -207,6 +212,55 @@ TEST(KeyValueStoreKill, InterruptedBatchIsAllOrNothing) {
     committed = round;
     nextRound = std::max(round, lastReported) + 1;
   }
+}
+
+// A write that fails (here: the file size limit, as a full disk would) is reported once, says
+// false, keeps the value in memory for the run and leaves the file as it was.
+TEST(KeyValueStoreWriteFailure, IsReportedOnceAndLeavesTheFileIntact) {
+  test::TempDir dir;
+  const fs::path file = KeyValueStore::pathIn(dir.path());
+  const fs::path errors = dir.path() / "stderr.txt";
+  {
+    KeyValueStore store(file);
+    ASSERT_TRUE(store.set("a", "small"));
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    KeyValueStore store(file);
+    if (!store.isPersistent()) _exit(100);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string big(1 << 20, 'x');
+    int result = 0;
+    if (store.set("a", big)) result |= 1;
+    if (store.get("a") != big) result |= 2;
+    if (store.set("b", big)) result |= 4;
+    if (store.batch([&](KeyValueStore::Batch& b) { b.set("c", big); })) result |= 8;
+    if (store.get("c") != big) result |= 16;
+    _exit(result);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 set said true, 2 memory lost the value, 4 second set said true, "
+                                       "8 batch said true, 16 memory lost the batch";
+  std::ifstream in(errors);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string err = text.str();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+
+  KeyValueStore store(file);
+  EXPECT_TRUE(store.movedAsidePath().empty());
+  EXPECT_EQ(store.get("a"), "small");
+  EXPECT_FALSE(store.has("b"));
+  EXPECT_FALSE(store.has("c"));
 }
 
 }  // namespace
