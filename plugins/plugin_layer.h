@@ -1,0 +1,33 @@
+#pragma once
+// The outside services the game registers with at launch: push notifications, Facebook,
+// Google Play Games and the rewarded-video ad networks. On the desktop they are stand-ins that
+// remember what they were asked (for tests and the automation dump) and do nothing else.
+
+#include <string>
+#include <vector>
+
+namespace plugins {
+
+enum class Service { Push, Facebook, PlayGames, Chartboost, UnityAds, AdMob, AdColony };
+const char* serviceName(Service s);
+
+class PluginLayer {
+ public:
+  static PluginLayer& instance();
+
+  // The controller listens to push, Facebook and Play Games callbacks.
+  void setListener(Service s, void* listener);
+  void init(Service s);
+  // Asks an ad network to have a rewarded video ready at a location or under an ad name.
+  void preloadRewardedVideo(Service network, const std::string& location);
+  void preloadAd(int kind);
+
+  // Every request so far, as "init Push", "preload Chartboost Default", ...
+  const std::vector<std::string>& requests() const { return requests_; }
+  void clear() { requests_.clear(); }
+
+ private:
+  std::vector<std::string> requests_;
+};
+
+}  // namespace plugins
