@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/app_context.h"
+#include "app/game_controller.h"
+#include "tests/support/harness.h"
+
+namespace fs = std::filesystem;
+using testing_support::Harness;
+
+namespace {
+
+fs::path freshDir(const std::string& tag) {
+  fs::path d = fs::temp_directory_path() / ("quindle-ctx-" + std::to_string(::getpid()) + "-" + tag);
+  fs::remove_all(d);
+  return d;
+}
+
+TEST(AppContext, OpensTheStoreInTheDataFolderAndReadsItsConfig) {
+  Harness h;
+  const fs::path dir = freshDir("config");
+  fs::create_directories(dir);
+  std::ofstream(dir / "quindle.conf") << "server_url = http://127.0.0.1:9\n";
+  {
+    AppContext ctx({dir.string(), "", 5});
+    EXPECT_EQ(ctx.dataDir(), dir);
+    EXPECT_EQ(ctx.settings().serverUrl, "http://127.0.0.1:9");
+    GameController::getInstance()->setIntegerForKey("gameCounter", 3);
+  }
+  {
+    AppContext ctx({dir.string(), "", std::nullopt});
+    EXPECT_EQ(GameController::getInstance()->getIntegerForKey("gameCounter", 0), 3);
+  }
+  EXPECT_EQ(GameController::getInstance()->getStore(), nullptr);
+  fs::remove_all(dir);
+}
+
+TEST(AppContext, CompletionsArriveInTheFrameStepAndSyncWaitsForChains) {
+  Harness h;
+  h.runEmptyScene();
+  httplib::Server server;
+  server.Get("/n", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  const fs::path dir = freshDir("http");
+  {
+    AppContext ctx({dir.string(), "", std::nullopt});
+    int done = 0;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/n";
+    engine::HttpRequest second;
+    second.url = url;
+    second.onComplete = [&](const engine::HttpResponse& r) { done += r.succeeded ? 10 : 1000; };
+    engine::HttpRequest first;
+    first.url = url;
+    first.onComplete = [&](const engine::HttpResponse& r) {
+      done += r.succeeded ? 1 : 1000;
+      ctx.http().send(second);  // a completion that sends the next request
+    };
+    ctx.http().send(first);
+    ASSERT_TRUE(ctx.http().waitForIdle(std::chrono::seconds(5)));
+    EXPECT_EQ(done, 0);  // nothing is delivered outside the frame step
+    h.frame();
+    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(ctx.syncRequests(std::chrono::seconds(5)));
+    EXPECT_EQ(done, 11);
+  }
+  server.stop();
+  serving.join();
+  fs::remove_all(dir);
+}
+
+}  // namespace
