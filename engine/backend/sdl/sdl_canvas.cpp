@@ -98,6 +98,10 @@ void SdlCanvas::drawQuad(const Quad& q) {
     v[i].color = c;
     v[i].tex_coord = {us[i], vs[i]};
   }
+  // SDL's software renderer draws an upright rectangle as a plain copy, which cannot swap the
+  // picture's axes: a quarter turn came out mirrored. A hundredth of a pixel keeps it a shape.
+  const AffineTransform& t = q.toWorld;
+  if (std::abs(t.a) < 1e-6f && std::abs(t.d) < 1e-6f) v[2].position.x += 0.01f;
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
   const SDL_BlendMode mode = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   if (tex)
