@@ -1,0 +1,36 @@
+#pragma once
+// The desktop program's command line and the screen fit rule of the launch.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/view.h"
+
+namespace quindle {
+
+struct LaunchOptions {
+  bool headless = false;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string dataDir;
+  std::string configFile;
+  std::string scriptFile;
+  std::optional<long> seed;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedLaunch {
+  LaunchOptions options;
+  std::string error;  // non-empty: the command line is wrong
+  bool ok() const { return error.empty(); }
+};
+
+ParsedLaunch parseLaunchOptions(int argc, const char* const* argv);
+std::string launchUsage();
+
+// The whole design width shows on screens taller than 1.77 times their width; otherwise the
+// whole design height shows.
+engine::FitPolicy fitPolicyForFrame(engine::Size framePixels);
+
+}  // namespace quindle

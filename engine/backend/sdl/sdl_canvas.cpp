@@ -1,0 +1,188 @@
+#include "engine/backend/sdl/sdl_canvas.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/sdl_internal.h"
+#include "engine/core/director.h"
+
+namespace engine {
+
+struct SdlCanvas::Impl {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // offscreen canvases only
+  bool ownsRenderer = false;
+  uint64_t serial = 0;
+  float scale = 1;
+  std::vector<SDL_Rect> clips;
+
+  int pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return h;
+  }
+  ~Impl() {
+    sdl::unregisterRenderer(serial);
+    if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+SdlCanvas::SdlCanvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  impl_->serial = sdl::registerRenderer();
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() = default;
+
+std::unique_ptr<SdlCanvas> SdlCanvas::createOffscreen(int width, int height, std::string* error) {
+  auto fail = [&](const char* what) -> std::unique_ptr<SdlCanvas> {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (width <= 0 || height <= 0) return fail("offscreen canvas of no size");
+  auto impl = std::make_unique<Impl>();
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!impl->surface) return fail("cannot make offscreen surface");
+  impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  if (!impl->renderer) return fail("cannot make software renderer");
+  impl->ownsRenderer = true;
+  return std::make_unique<SdlCanvas>(std::move(impl));
+}
+
+int SdlCanvas::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  return w;
+}
+int SdlCanvas::height() const { return impl_->pixelHeight(); }
+
+void SdlCanvas::beginFrame(float scale, Color4B clear) {
+  impl_->scale = scale;
+  impl_->clips.clear();
+  SDL_RenderSetClipRect(impl_->renderer, nullptr);
+  SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(impl_->renderer);
+}
+
+void SdlCanvas::drawQuad(const Quad& q) {
+  if (q.color.a == 0 || q.size.width == 0 || q.size.height == 0) return;
+  SDL_Texture* tex = nullptr;
+  if (q.texture) {
+    tex = sdl::textureFor(*q.texture, impl_->renderer, impl_->serial);
+    if (!tex) return;
+  }
+  const float s = impl_->scale;
+  const float h = float(impl_->pixelHeight());
+  // Corners in local space, counter-clockwise from the lower left; texture rows run from the top.
+  const Vec2 local[4] = {{0, 0}, {q.size.width, 0}, {q.size.width, q.size.height}, {0, q.size.height}};
+  float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  if (q.texture) {
+    const float tw = float(q.texture->getWidth()), th = float(q.texture->getHeight());
+    u0 = q.source.getMinX() / tw;
+    u1 = q.source.getMaxX() / tw;
+    v0 = q.source.getMaxY() / th;  // bottom of the picture at local y = 0
+    v1 = q.source.getMinY() / th;
+    if (q.flipX) std::swap(u0, u1);
+    if (q.flipY) std::swap(v0, v1);
+  }
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  SDL_Vertex v[4];
+  const SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 w = q.toWorld.apply(local[i]);
+    v[i].position = {w.x * s, h - w.y * s};
+    v[i].color = c;
+    v[i].tex_coord = {us[i], vs[i]};
+  }
+  // SDL's software renderer draws an upright rectangle as a plain copy, which cannot swap the
+  // picture's axes: a quarter turn came out mirrored. A hundredth of a pixel keeps it a shape.
+  const AffineTransform& t = q.toWorld;
+  if (std::abs(t.a) < 1e-6f && std::abs(t.d) < 1e-6f) v[2].position.x += 0.01f;
+  static const int indices[6] = {0, 1, 2, 0, 2, 3};
+  const SDL_BlendMode mode = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (tex)
+    SDL_SetTextureBlendMode(tex, mode);
+  else
+    SDL_SetRenderDrawBlendMode(impl_->renderer, mode);
+  SDL_RenderGeometry(impl_->renderer, tex, v, 4, indices, 6);
+}
+
+void SdlCanvas::pushClip(const Rect& r) {
+  const float s = impl_->scale;
+  const float h = float(impl_->pixelHeight());
+  const int x0 = int(std::floor(r.getMinX() * s)), x1 = int(std::ceil(r.getMaxX() * s));
+  const int y0 = int(std::floor(h - r.getMaxY() * s)), y1 = int(std::ceil(h - r.getMinY() * s));
+  SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (!impl_->clips.empty()) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&clip, &impl_->clips.back(), &out)) out = {0, 0, 0, 0};
+    clip = out;
+  }
+  impl_->clips.push_back(clip);
+  SDL_RenderSetClipRect(impl_->renderer, &clip);
+}
+
+void SdlCanvas::popClip() {
+  if (impl_->clips.empty()) return;
+  impl_->clips.pop_back();
+  SDL_RenderSetClipRect(impl_->renderer, impl_->clips.empty() ? nullptr : &impl_->clips.back());
+}
+
+void SdlCanvas::drawFrame(Director& director, float scale) {
+  beginFrame(scale);
+  director.drawScene(*this);
+  // A clip left open by a node must not leak into the next frame.
+  impl_->clips.clear();
+  SDL_RenderSetClipRect(impl_->renderer, nullptr);
+}
+
+bool SdlCanvas::savePNG(const std::string& path, std::string* error) const {
+  const int w = width(), h = height();
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!shot) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+  if (ok) {
+    // The frame is opaque on screen, whatever alpha the cleared canvas holds.
+    auto* p = static_cast<unsigned char*>(shot->pixels);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p[size_t(y) * size_t(shot->pitch) + size_t(x) * 4 + 3] = 255;
+    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  }
+  if (!ok && error) *error = "cannot write " + path + ": " + SDL_GetError();
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+Color4B SdlCanvas::readPixel(int x, int y) const {
+  unsigned char px[4] = {0, 0, 0, 0};
+  SDL_Rect r{x, y, 1, 1};
+  SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+  return {px[0], px[1], px[2], px[3]};
+}
+
+namespace sdl {
+std::unique_ptr<SdlCanvas> wrapRenderer(SDL_Renderer* renderer) {
+  auto impl = std::make_unique<SdlCanvas::Impl>();
+  impl->renderer = renderer;
+  return std::make_unique<SdlCanvas>(std::move(impl));
+}
+SDL_Renderer* rendererOf(SdlCanvas& canvas) { return canvas.impl().renderer; }
+}  // namespace sdl
+
+bool saveSceneScreenshot(Director& director, const std::string& path, float scale, std::string* error) {
+  const Size visible = director.getVisibleSize();
+  auto canvas = SdlCanvas::createOffscreen(int(std::lround(visible.width * scale)),
+                                           int(std::lround(visible.height * scale)), error);
+  if (!canvas) return false;
+  canvas->drawFrame(director, scale);
+  return canvas->savePNG(path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Shared between the backend's own files; the only header that includes SDL. Public headers
+// of the backend stay free of SDL types so that the rest of the program never sees them.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/render.h"
+
+namespace engine::sdl {
+
+// Pixels of a picture stay in memory as an RGBA surface; each renderer that draws the picture
+// gets its own SDL texture made from it on first use, so a window and an offscreen canvas can
+// draw the same scene.
+struct TextureData : Texture::BackendData {
+  explicit TextureData(SDL_Surface* s) : surface(s) {}
+  ~TextureData() override;
+  SDL_Surface* surface = nullptr;
+  std::vector<std::pair<uint64_t, SDL_Texture*>> perRenderer;  // keyed by renderer serial
+};
+
+// Renderers are numbered for the process; textures of a destroyed renderer are gone with it.
+uint64_t registerRenderer();
+void unregisterRenderer(uint64_t serial);
+bool isRendererAlive(uint64_t serial);
+
+// The texture for `tex` on `renderer`, made on first use; null for a picture without pixels.
+SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t serial);
+
+// Converts any surface to RGBA32 (takes ownership of `src`); null on failure.
+SDL_Surface* toRGBA(SDL_Surface* src);
+
+}  // namespace engine::sdl
+
+namespace engine {
+class SdlCanvas;
+namespace sdl {
+// A canvas drawing into an existing renderer (a window's); the renderer stays the caller's.
+std::unique_ptr<SdlCanvas> wrapRenderer(SDL_Renderer* renderer);
+SDL_Renderer* rendererOf(SdlCanvas& canvas);
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/backend/sdl/sdl_texture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "engine/backend/sdl/sdl_internal.h"
+
+namespace engine {
+namespace sdl {
+
+namespace {
+std::set<uint64_t>& liveRenderers() {
+  static std::set<uint64_t> live;
+  return live;
+}
+uint64_t g_nextSerial = 1;
+}  // namespace
+
+uint64_t registerRenderer() {
+  const uint64_t s = g_nextSerial++;
+  liveRenderers().insert(s);
+  return s;
+}
+void unregisterRenderer(uint64_t serial) { liveRenderers().erase(serial); }
+bool isRendererAlive(uint64_t serial) { return liveRenderers().count(serial) != 0; }
+
+TextureData::~TextureData() {
+  for (auto& [serial, t] : perRenderer)
+    if (isRendererAlive(serial)) SDL_DestroyTexture(t);
+  SDL_FreeSurface(surface);
+}
+
+SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t serial) {
+  auto* data = dynamic_cast<TextureData*>(tex.backendData());
+  if (!data || !data->surface) return nullptr;
+  for (auto& [s, t] : data->perRenderer)
+    if (s == serial) return t;
+  // Entries of renderers that are gone would only pile up.
+  std::erase_if(data->perRenderer, [](const auto& e) { return !isRendererAlive(e.first); });
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, data->surface);
+  if (!t) return nullptr;
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  data->perRenderer.emplace_back(serial, t);
+  return t;
+}
+
+SDL_Surface* toRGBA(SDL_Surface* src) {
+  if (!src) return nullptr;
+  if (src->format->format == SDL_PIXELFORMAT_RGBA32) return src;
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(src);
+  return out;
+}
+
+}  // namespace sdl
+
+SdlTextureLoader::SdlTextureLoader() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+SdlTextureLoader::~SdlTextureLoader() = default;
+
+std::unique_ptr<Texture> SdlTextureLoader::load(const std::string& name, const std::string& fullPath) {
+  if (fullPath.empty()) return nullptr;
+  SDL_Surface* s = sdl::toRGBA(IMG_Load(fullPath.c_str()));
+  if (!s) return nullptr;
+  auto tex = std::make_unique<Texture>(name, s->w, s->h);
+  tex->setBackendData(std::make_unique<sdl::TextureData>(s));
+  return tex;
+}
+
+std::unique_ptr<Texture> SdlTextureLoader::createFromPixels(const std::string& name, int width, int height,
+                                                           const unsigned char* rgba) {
+  if (width <= 0 || height <= 0 || !rgba) return std::make_unique<Texture>(name, 0, 0);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return std::make_unique<Texture>(name, 0, 0);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                rgba + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+  auto tex = std::make_unique<Texture>(name, width, height);
+  tex->setBackendData(std::make_unique<sdl::TextureData>(s));
+  return tex;
+}
+
+}  // namespace engine

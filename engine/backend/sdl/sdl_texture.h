@@ -1,0 +1,21 @@
+#pragma once
+// Pictures for the window backend: decoded with SDL_image and kept as pixels, so any renderer
+// (the window's or an offscreen one) can draw them. Works without a display.
+
+#include <memory>
+#include <string>
+
+#include "engine/services/texture_cache.h"
+
+namespace engine {
+
+class SdlTextureLoader : public TextureLoader {
+ public:
+  SdlTextureLoader();
+  ~SdlTextureLoader() override;
+  std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) override;
+  std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
+                                            const unsigned char* rgba) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/backend/sdl/sdl_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_internal.h"
+#include "engine/core/director.h"
+
+namespace engine {
+
+namespace {
+
+KeyCode keyFor(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    default: return KeyCode::Unknown;
+  }
+}
+
+// Mouse is touch 0; fingers get their own ids above it.
+constexpr int kMouseTouchId = 0;
+
+}  // namespace
+
+struct SdlWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlCanvas> canvas;
+  bool mouseDown = false;
+  bool minimized = false;
+  std::map<SDL_FingerID, int> fingers;
+  int nextFinger = 1;
+
+  ~Impl() {
+    canvas.reset();  // before the renderer it draws into
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // Window coordinates (mouse) to drawable pixels, which differ on high-density screens.
+  Vec2 toPixels(int x, int y) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    return {float(x) * float(pw) / float(std::max(ww, 1)), float(y) * float(ph) / float(std::max(wh, 1))};
+  }
+};
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlWindow::~SdlWindow() = default;
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("cannot start video: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, options.width), std::max(1, options.height), SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl->window) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->canvas = sdl::wrapRenderer(impl->renderer);
+  // Typed text only reaches the game while an edit box has the focus.
+  SDL_StopTextInput();
+  return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+Size SdlWindow::frameSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  return {float(w), float(h)};
+}
+
+void SdlWindow::pollEvents(Director& director) {
+  EventDispatcher& events = director.getEventDispatcher();
+  const View& view = director.getView();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        director.end();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        impl_->mouseDown = true;
+        events.queueTouch(TouchPhase::Began, kMouseTouchId, view.screenToDesign(impl_->toPixels(e.button.x, e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown) break;
+        events.queueTouch(TouchPhase::Moved, kMouseTouchId, view.screenToDesign(impl_->toPixels(e.motion.x, e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !impl_->mouseDown) break;
+        impl_->mouseDown = false;
+        events.queueTouch(TouchPhase::Ended, kMouseTouchId, view.screenToDesign(impl_->toPixels(e.button.x, e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const Size frame = view.getFrameSize();
+        const Vec2 p = view.screenToDesign({e.tfinger.x * frame.width, e.tfinger.y * frame.height});
+        auto it = impl_->fingers.find(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          const int id = impl_->nextFinger++;
+          impl_->fingers[e.tfinger.fingerId] = id;
+          events.queueTouch(TouchPhase::Began, id, p);
+        } else if (it != impl_->fingers.end()) {
+          events.queueTouch(e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, it->second, p);
+          if (e.type == SDL_FINGERUP) impl_->fingers.erase(it);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const KeyCode k = keyFor(e.key.keysym.sym);
+        if (k == KeyCode::Unknown) break;
+        // Held Backspace repeats, as in any text field; other keys act once.
+        if (e.key.repeat && k != KeyCode::Backspace) break;
+        events.queueKey(k, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        events.queueText(e.text.text);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !impl_->minimized) {
+          impl_->minimized = true;
+          impl_->mouseDown = false;
+          events.cancelAllTouches();
+          director.pause();
+          if (onEnterBackground) onEnterBackground();
+        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                   impl_->minimized) {
+          impl_->minimized = false;
+          director.resume();
+          if (onEnterForeground) onEnterForeground();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  const bool wantText = events.hasTextHandler();
+  if (wantText != bool(SDL_IsTextInputActive())) {
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+}
+
+void SdlWindow::run(Director& director) {
+  const double freq = double(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!director.isEnded()) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    pollEvents(director);
+    if (director.isEnded()) break;
+    const double dt = std::min(double(frameStart - last) / freq, kMaxFrameTime);
+    last = frameStart;
+    director.step(float(dt));
+    if (director.isEnded()) break;
+    if (impl_->minimized) {
+      SDL_WaitEventTimeout(nullptr, 100);  // nothing to show: sleep until something happens
+      continue;
+    }
+    impl_->canvas->drawFrame(director, director.getView().getScale());
+    SDL_RenderPresent(impl_->renderer);
+    const double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
+    const double interval = director.getAnimationInterval();
+    if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+  }
+}
+
+bool SdlWindow::saveScreenshot(Director& director, const std::string& path, bool atWindowSize, std::string* error) {
+  if (!atWindowSize) return saveSceneScreenshot(director, path, 1, error);
+  impl_->canvas->drawFrame(director, director.getView().getScale());
+  return impl_->canvas->savePNG(path, error);
+}
+
+}  // namespace engine

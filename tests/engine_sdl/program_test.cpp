@@ -1,0 +1,185 @@
+// The desktop program as a user runs it: the command line, and headless runs of scripts.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/launch_options.h"
+#include "engine/services/image_info.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quindle_program_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult quindle(std::vector<std::string> args) {
+    args.insert(args.begin(), QUINDLE_BIN);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    RunResult r;
+    if (posix_spawn(&pid, QUINDLE_BIN, &fa, nullptr, argv.data(), environ) == 0) {
+      int st = 0;
+      waitpid(pid, &st, 0);
+      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.out = readAll(out);
+    r.err = readAll(err);
+    return r;
+  }
+  std::string script(const std::string& text) {
+    const fs::path p = dir_ / "run.script";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
+  RunResult help = quindle({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* opt : {"--headless", "--window", "--data-dir", "--config", "--seed", "--script", "--help", "--version"})
+    EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  RunResult version = quindle({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quindle ", 0), 0u) << version.out;
+}
+
+TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
+  const std::string dump = (dir_ / "state.json").string(), shot = (dir_ / "shot.png").string();
+  RunResult r = quindle({"--headless", "--seed", "7", "--window", "540x960", "--script",
+                         script("# a short run\nwait 0.5\ntouch @demoTapCard\ntouch 360 640\ndrag 100 100 300 300\n"
+                                "wait 0.25\nsync\ndump " + dump + "\nscreenshot " + shot + "\nquit\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rapidjson::Document doc;
+  const std::string json = readAll(dump);
+  ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+  EXPECT_EQ(doc["scene"].GetInt(), 100);
+  EXPECT_GT(doc["time"].GetDouble(), 0.75);
+  EXPECT_TRUE(doc["nodes"].IsArray());
+  EXPECT_GT(doc["nodes"].Size(), 3u);
+  EXPECT_EQ(doc["state"]["taps"].GetInt(), 1);
+  ASSERT_TRUE(doc["sounds"].IsArray());
+  ASSERT_EQ(doc["sounds"].Size(), 1u);
+  EXPECT_STREQ(doc["sounds"][0].GetString(), "sfx_btn_click.mp3");
+  for (const char* section : {"sounds", "settings", "http", "urls"}) EXPECT_TRUE(doc.HasMember(section)) << section;
+  auto size = engine::readImageSize(shot);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 720);
+  EXPECT_EQ(size->height, 1280);
+}
+
+TEST_F(Program, MalformedScriptExitsNonZeroNamingTheLine) {
+  const std::string dump = (dir_ / "never.json").string();
+  RunResult r = quindle({"--headless", "--script", script("wait 1\n# ok\ntouch 1\ndump " + dump + "\n")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dump));
+}
+
+TEST_F(Program, UnknownNodeNameExitsNonZero) {
+  RunResult r = quindle({"--headless", "--script", script("touch @noSuchNode\n")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("noSuchNode"), std::string::npos) << r.err;
+}
+
+TEST_F(Program, BadCommandLinesAreClearErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--window", "huge"}, "--window"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--headless", "--script"}, "--script needs a value"},
+      {{"--script", "x.script"}, "--script needs --headless"},
+      {{"--headless", "--script", "/nonexistent/x.script"}, "cannot read script"},
+      {{"--headless", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = quindle(c.args);
+    EXPECT_NE(r.status, 0) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(LaunchOptions, FitPolicyFollowsTheScreenRatio) {
+  using engine::FitPolicy;
+  struct Case {
+    engine::Size frame;
+    FitPolicy policy;
+  } cases[] = {
+      {{900, 1600}, FitPolicy::FixedWidth},   // 16:9, 1.778
+      {{540, 960}, FitPolicy::FixedWidth},
+      {{1080, 2400}, FitPolicy::FixedWidth},  // a long phone
+      {{600, 1000}, FitPolicy::FixedHeight},  // 5:3
+      {{100, 177}, FitPolicy::FixedHeight},   // exactly 1.77
+      {{1280, 720}, FitPolicy::FixedHeight},  // landscape
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(quindle::fitPolicyForFrame(c.frame), c.policy) << c.frame.width << "x" << c.frame.height;
+}
+
+TEST(LaunchOptions, ParsesEveryOption) {
+  const char* argv[] = {"quindle", "--headless", "--window", "720x1280", "--data-dir", "/tmp/d", "--config",
+                        "/tmp/c.conf", "--seed", "-42", "--script", "s.txt"};
+  auto p = quindle::parseLaunchOptions(int(std::size(argv)), argv);
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.windowWidth, 720);
+  EXPECT_EQ(p.options.windowHeight, 1280);
+  EXPECT_EQ(p.options.dataDir, "/tmp/d");
+  EXPECT_EQ(p.options.configFile, "/tmp/c.conf");
+  EXPECT_EQ(p.options.seed, -42);
+  EXPECT_EQ(p.options.scriptFile, "s.txt");
+  const char* defaults[] = {"quindle"};
+  auto d = quindle::parseLaunchOptions(1, defaults);
+  EXPECT_EQ(d.options.windowWidth, 540);
+  EXPECT_EQ(d.options.windowHeight, 960);
+  EXPECT_FALSE(d.options.seed);
+  for (const char* bad : {"0x0", "540", "x960", "540x", "-540x960", "540x960x2", "99999x960"}) {
+    const char* a[] = {"quindle", "--window", bad};
+    EXPECT_FALSE(quindle::parseLaunchOptions(3, a).ok()) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// Drawing into the offscreen canvas: where quads land and what colour they leave. Pixels are
+// only checked roughly at a few points well inside shapes; node state is checked elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_texture.h"
+#include "engine/nodes/sprite.h"
+#include "engine/services/image_info.h"
+#include "engine/services/texture_cache.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+using testing_support::Harness;
+
+namespace {
+
+// A 20 x 20 picture: top left red, top right blue, bottom left green, bottom right yellow.
+constexpr int kSide = 20;
+std::vector<unsigned char> quadrantPixels() {
+  std::vector<unsigned char> px;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const bool right = x >= kSide / 2, bottom = y >= kSide / 2;
+      const unsigned char r = (!right && !bottom) || (right && bottom) ? 255 : 0;
+      const unsigned char g = bottom ? 255 : 0;
+      const unsigned char b = right && !bottom ? 255 : 0;
+      px.insert(px.end(), {r, g, b, 255});
+    }
+  return px;
+}
+constexpr unsigned char kWhite[] = {255, 255, 255, 255};
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ = std::make_unique<Harness>(Size{720, 1280});
+    SdlBackend::installHeadless();
+    auto& cache = TextureCache::instance();
+    cache.addTexture("quadrants", cache.loader().createFromPixels("quadrants", kSide, kSide, quadrantPixels().data()));
+    cache.addTexture("white", cache.loader().createFromPixels("white", 1, 1, kWhite));
+    scene_ = h_->runEmptyScene();
+    std::string error;
+    canvas_ = SdlCanvas::createOffscreen(720, 1280, &error);
+    ASSERT_TRUE(canvas_) << error;
+  }
+  void TearDown() override {
+    canvas_.reset();
+    h_.reset();
+    SdlBackend::shutdown();
+  }
+  // A 200 x 200 sprite of the quadrant picture centred at (cx, cy).
+  Sprite* quadrants(float cx, float cy) {
+    auto s = Sprite::create("quadrants");
+    s->setScale(200.0f / kSide);
+    s->setPosition(cx, cy);
+    return scene_->addChild(std::move(s));
+  }
+  // Design point to canvas pixel at scale 1 (y down in the canvas).
+  Color4B at(float x, float y) { return canvas_->readPixel(int(x), int(1280 - y)); }
+  void draw(float scale = 1) { canvas_->drawFrame(h_->director(), scale); }
+
+  std::unique_ptr<Harness> h_;
+  Scene* scene_ = nullptr;
+  std::unique_ptr<SdlCanvas> canvas_;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+::testing::AssertionResult near(Color4B c, Rgb want, int tolerance = 12) {
+  if (std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << "), want ("
+                                       << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
+
+}  // namespace
+
+TEST_F(Render, PictureIsUprightWithTopRowsAtTheTop) {
+  quadrants(360, 640);
+  draw();
+  EXPECT_TRUE(near(at(310, 690), kRed));
+  EXPECT_TRUE(near(at(410, 690), kBlue));
+  EXPECT_TRUE(near(at(310, 590), kGreen));
+  EXPECT_TRUE(near(at(410, 590), kYellow));
+  EXPECT_TRUE(near(at(360, 800), kBlack));  // outside the sprite
+}
+
+TEST_F(Render, FlipsMirrorTheContent) {
+  Sprite* s = quadrants(360, 640);
+  s->setFlippedX(true);
+  draw();
+  EXPECT_TRUE(near(at(310, 690), kBlue));
+  EXPECT_TRUE(near(at(410, 590), kGreen));
+  s->setFlippedX(false);
+  s->setFlippedY(true);
+  draw();
+  EXPECT_TRUE(near(at(310, 690), kGreen));
+  EXPECT_TRUE(near(at(410, 590), kBlue));
+}
+
+TEST_F(Render, RotationIsClockwise) {
+  Sprite* s = quadrants(360, 640);
+  s->setRotation(90);
+  draw();
+  // Turned a quarter clockwise, the top-left red quadrant is now at the top right.
+  EXPECT_TRUE(near(at(410, 690), kRed));
+  EXPECT_TRUE(near(at(410, 590), kBlue));
+  EXPECT_TRUE(near(at(310, 690), kGreen));
+  EXPECT_TRUE(near(at(310, 590), kYellow));
+  s->setRotation(-90);
+  draw();
+  EXPECT_TRUE(near(at(310, 690), kBlue));
+  EXPECT_TRUE(near(at(410, 590), kGreen));
+  s->setRotation(180);
+  draw();
+  EXPECT_TRUE(near(at(310, 690), kYellow));
+  EXPECT_TRUE(near(at(410, 590), kRed));
+  s->setRotation(45);  // a diamond: its corners are off the box
+  draw();
+  EXPECT_TRUE(near(at(360, 730), kRed));  // the top corner was the top left
+  EXPECT_TRUE(near(at(265, 735), kBlack));
+}
+
+TEST_F(Render, ScaleAndAnchorPlaceTheQuad) {
+  Sprite* s = quadrants(100, 100);
+  s->setAnchorPoint({0, 0});
+  s->setScale(100.0f / kSide, 300.0f / kSide);  // 100 x 300 from (100, 100)
+  draw();
+  EXPECT_TRUE(near(at(120, 380), kRed));
+  EXPECT_TRUE(near(at(180, 120), kYellow));
+  EXPECT_TRUE(near(at(220, 200), kBlack));
+  EXPECT_TRUE(near(at(150, 420), kBlack));
+}
+
+TEST_F(Render, TintAndOpacityModulate) {
+  auto w = Sprite::create("white");
+  w->setScale(100);
+  w->setPosition(200, 200);
+  w->setColor({255, 0, 0});
+  scene_->addChild(std::move(w));
+  auto half = Sprite::create("white");
+  half->setScale(100);
+  half->setPosition(500, 200);
+  half->setOpacity(128);
+  scene_->addChild(std::move(half));
+  draw();
+  EXPECT_TRUE(near(at(200, 200), kRed));
+  EXPECT_TRUE(near(at(500, 200), {128, 128, 128}));
+}
+
+TEST_F(Render, CascadedOpacityOfAParent) {
+  auto parent = Node::create();
+  parent->setOpacity(128);
+  Node* p = scene_->addChild(std::move(parent));
+  auto w = Sprite::create("white");
+  w->setScale(100);
+  w->setPosition(200, 200);
+  p->addChild(std::move(w));
+  draw();
+  EXPECT_TRUE(near(at(200, 200), {128, 128, 128}));
+}
+
+TEST_F(Render, AdditiveBlendingAddsUp) {
+  for (int i = 0; i < 2; ++i) {
+    auto s = Sprite::create("white");
+    s->setScale(100);
+    s->setPosition(300, 300);
+    s->setColor({100, 40, 0});
+    s->setBlendMode(BlendMode::Additive);
+    scene_->addChild(std::move(s));
+  }
+  draw();
+  EXPECT_TRUE(near(at(300, 300), {200, 80, 0}));
+}
+
+TEST_F(Render, SolidQuadsOfColorLayers) {
+  auto layer = ColorLayer::create({0, 0, 255, 255}, {100, 100});
+  layer->setPosition(50, 50);
+  scene_->addChild(std::move(layer));
+  draw();
+  EXPECT_TRUE(near(at(100, 100), kBlue));
+  EXPECT_TRUE(near(at(200, 100), kBlack));
+}
+
+TEST_F(Render, NestedClipsIntersect) {
+  Quad q;
+  q.size = {720, 1280};
+  q.color = {255, 255, 255, 255};
+  canvas_->beginFrame(1);
+  canvas_->pushClip({100, 100, 300, 300});  // 100..400
+  canvas_->pushClip({300, 300, 300, 300});  // 300..600, so 300..400 is left
+  canvas_->drawQuad(q);
+  canvas_->popClip();
+  q.color = {255, 0, 0, 255};
+  q.size = {150, 150};  // only the outer clip applies again: 100..150 drawn red
+  canvas_->drawQuad(q);
+  canvas_->popClip();
+  EXPECT_TRUE(near(at(350, 350), {255, 255, 255}));
+  EXPECT_TRUE(near(at(250, 250), kBlack));
+  EXPECT_TRUE(near(at(500, 500), kBlack));
+  EXPECT_TRUE(near(at(125, 125), kRed));
+  EXPECT_TRUE(near(at(50, 50), kBlack));
+}
+
+TEST_F(Render, WindowScaleMapsDesignToPixels) {
+  std::string error;
+  canvas_ = SdlCanvas::createOffscreen(360, 640, &error);
+  ASSERT_TRUE(canvas_) << error;
+  quadrants(360, 640);
+  draw(0.5f);
+  // Design (310, 690) is pixel (155, 640 - 345).
+  EXPECT_TRUE(near(canvas_->readPixel(155, 295), kRed));
+  EXPECT_TRUE(near(canvas_->readPixel(205, 345), kYellow));
+}
+
+TEST_F(Render, MissingPictureDrawsNothingAndDoesNotCrash) {
+  auto s = Sprite::create("no_such_picture.png");
+  s->setPosition(360, 640);
+  scene_->addChild(std::move(s));
+  draw();
+  EXPECT_TRUE(near(at(360, 640), kBlack));
+}
+
+// The screenshot is the visible area at one pixel per design unit, whatever the frame.
+TEST(Screenshot, WritesAPngOfTheVisibleSize) {
+  struct Case {
+    Size frame;
+    int width, height;
+  } cases[] = {{{540, 960}, 720, 1280}, {{540, 1080}, 720, 1440}, {{720, 1280}, 720, 1280}};
+  for (const Case& c : cases) {
+    Harness h(c.frame);
+    SdlBackend::installHeadless();
+    h.runEmptyScene()->addChild(ColorLayer::create({10, 200, 30, 255}));
+    const std::string path = (std::filesystem::temp_directory_path() / "quindle_shot_test.png").string();
+    std::string error;
+    ASSERT_TRUE(saveSceneScreenshot(h.director(), path, 1, &error)) << error;
+    auto size = readImageSize(path);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(int(size->width), c.width);
+    EXPECT_EQ(int(size->height), c.height);
+    // It decodes as a picture, too.
+    SdlTextureLoader loader;
+    auto tex = loader.load("shot", path);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->getWidth(), c.width);
+    std::filesystem::remove(path);
+    SdlBackend::shutdown();
+  }
+}
+
+TEST(Screenshot, UnwritablePathIsAnErrorNotACrash) {
+  Harness h;
+  SdlBackend::installHeadless();
+  h.runEmptyScene();
+  std::string error;
+  EXPECT_FALSE(saveSceneScreenshot(h.director(), "/nonexistent-dir/x/shot.png", 1, &error));
+  EXPECT_FALSE(error.empty());
+  SdlBackend::shutdown();
+}
