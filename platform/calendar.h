@@ -7,7 +7,7 @@
 
 // "29,30,31,01,02,03,04,05,..." (two-digit day numbers), empty for a year outside 1..9999.
 std::string calendarDaysOfYear(int year);
-// Rows of that calendar (52, 53 or 54), 0 outside 1..9999.
+// Rows of that calendar (53 or 54: a year always spills into a 53rd row), 0 outside 1..9999.
 int calendarWeekCount(int year);
 // 1-based row holding that date in the calendar of its own year, 0 for an invalid date.
 int calendarWeekOf(int year, int month, int day);

@@ -286,6 +286,8 @@ struct TextCase {
   int codePoints;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class TextRoundTrip : public AndroidBridge, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextRoundTrip, NativeToJavaAndBack) {
