@@ -1,0 +1,3 @@
+#include "platform/user_login_info.h"
+
+UserLoginInfo userLoginInfo_val;

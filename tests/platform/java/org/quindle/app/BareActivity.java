@@ -1,0 +1,5 @@
+package org.quindle.app;
+
+// An activity of an older build: none of the methods the bridge calls.
+public class BareActivity {
+}
