@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/services/audio.h"
 #include "engine/services/key_value_store.h"
+#include "platform/extras.h"
 
 std::vector<std::string> SettingName;
 
@@ -123,6 +124,11 @@ void GameController::loadSwitches() {
 
 void GameController::playSFX(const std::string& file) {
   if (sfx_) engine::AudioEngine::instance().playEffect(file);
+}
+
+Extras* GameController::getExtras() {
+  if (!extras_) extras_ = Extras::create();
+  return extras_.get();
 }
 
 // --- random and time ---

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class Extras;
+
 namespace engine {
 class KeyValueStore;
 class Scene;
@@ -57,6 +59,9 @@ class GameController {
   // Plays once at full volume when sound effects are on.
   void playSFX(const std::string& file);
 
+  // The platform bridge, made the first time anyone asks; lives for the process.
+  Extras* getExtras();
+
   // --- random numbers and time ---
   // a to b inclusive, from the C library's 48-bit generator.
   int getRandom(int a, int b);
@@ -73,4 +78,5 @@ class GameController {
   engine::KeyValueStore* store_ = nullptr;
   bool sfx_ = true, bgm_ = true, vibrate_ = true;
   std::function<int64_t()> clock_;
+  std::unique_ptr<Extras> extras_;
 };

@@ -87,11 +87,4 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
   return r;
 }
 
-engine::FitPolicy fitPolicyForFrame(engine::Size frame) {
-  if (frame.width <= 0) return engine::FitPolicy::FixedWidth;
-  // Compared in float, as the ratio is a float: exactly 1.77 gives fixed height.
-  const float ratio = frame.height / frame.width;
-  return ratio > 1.77f ? engine::FitPolicy::FixedWidth : engine::FitPolicy::FixedHeight;
-}
-
 }  // namespace quindle

@@ -31,6 +31,6 @@ std::string launchUsage();
 
 // The whole design width shows on screens taller than 1.77 times their width; otherwise the
 // whole design height shows.
-engine::FitPolicy fitPolicyForFrame(engine::Size framePixels);
+
 
 }  // namespace quindle

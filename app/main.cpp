@@ -10,7 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_context.h"
+#include "app/app_delegate.h"
 #include "app/demo_scene.h"
+#include "app/game_controller.h"
 #include "app/launch_options.h"
 #include "engine/automation/driver.h"
 #include "engine/backend/sdl/sdl_audio.h"
@@ -21,6 +24,9 @@
 #include "engine/services/application.h"
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
+#include "platform/extras_impl_desktop.h"
+#include "plugins/plugin_layer.h"
+#include "ui/menu_splash.h"
 
 namespace {
 
@@ -32,10 +38,30 @@ std::string exeDir() {
   return ec ? std::string(".") : p.parent_path().string();
 }
 
-void setUpView(Director& director, Size frame) {
-  director.getView().setFrameSize(frame);
-  director.getView().setDesignResolution(View::kDefaultDesignSize, quindle::fitPolicyForFrame(frame));
+// The scenes of the game by id. Until the main menu and the game exist, scene 1 opens the
+// game at once and the game is the engine's demo scene.
+void registerScenes() {
+  GameController* gc = GameController::getInstance();
+  gc->registerScene(0, [](int) { return MenuSplash::scene(); });
+  gc->registerScene(1, [](int) {
+    auto s = Scene::create();
+    s->scheduleOnce("openGame", [](float) { GameController::getInstance()->createScene(4, 0); }, 0);
+    return s;
+  });
+  gc->registerScene(4, [](int) -> std::unique_ptr<Scene> { return quindle::DemoScene::create(); });
 }
+
+// Everything the app keeps for its life, in launch order; the splash is the first scene.
+void launch(AppContext& ctx, Size frame) {
+  ExtrasImplDesktop::setFactoryConfig({(ctx.dataDir() / "device_id").string(), ctx.settings().storeUrl,
+                                       [](const std::string& url) { Application::instance().openURL(url); },
+                                       [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); }});
+  MenuSplash::supportContact = ctx.settings().supportContact;
+  registerScenes();
+  AppDelegate().applicationDidFinishLaunching(frame);
+}
+
+AppOptions appOptions(const quindle::LaunchOptions& o) { return {o.dataDir, o.configFile, o.seed}; }
 
 void registerDumpSections(automation::ScriptDriver& driver) {
   driver.registerDumpSection("sounds", [](automation::JsonWriter& w) {
@@ -48,14 +74,32 @@ void registerDumpSections(automation::ScriptDriver& driver) {
     for (const std::string& s : Application::instance().openedURLs()) w.String(s.c_str(), rapidjson::SizeType(s.size()));
     w.EndArray();
   });
-  // SERVICES: the settings store's keys and values, and the HTTP requests sent (method, URL,
-  // headers, body), once the key-value store and the HTTP client are in.
   driver.registerDumpSection("settings", [](automation::JsonWriter& w) {
     w.StartObject();
+    if (AppContext* ctx = AppContext::get())
+      for (const auto& [key, value] : ctx->store().allEntries()) {
+        w.Key(key.c_str(), rapidjson::SizeType(key.size()));
+        w.String(value.c_str(), rapidjson::SizeType(value.size()));
+      }
     w.EndObject();
   });
   driver.registerDumpSection("http", [](automation::JsonWriter& w) {
     w.StartArray();
+    if (AppContext* ctx = AppContext::get())
+      for (const auto& r : ctx->http().sentRequests()) {
+        w.StartObject();
+        w.Key("method");
+        w.String(engine::methodName(r.method));
+        w.Key("url");
+        w.String(r.url.c_str(), rapidjson::SizeType(r.url.size()));
+        w.Key("headers");
+        w.StartArray();
+        for (const auto& h : r.headers) w.String(h.c_str(), rapidjson::SizeType(h.size()));
+        w.EndArray();
+        w.Key("body");
+        w.String(r.body.c_str(), rapidjson::SizeType(r.body.size()));
+        w.EndObject();
+      }
     w.EndArray();
   });
 }
@@ -67,9 +111,9 @@ int runHeadless(const quindle::LaunchOptions& o) {
   int status = 0;
   {
     Director director;
-    setUpView(director, {float(o.windowWidth), float(o.windowHeight)});
+    AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
-    director.runWithScene(quindle::DemoScene::create());
+    launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
     if (o.scriptFile.empty()) {
       // A smoke run: one second of frames.
       for (int i = 0; i < 60 && !director.isEnded(); ++i) director.step(float(automation::ScriptDriver::kFrame));
@@ -82,7 +126,9 @@ int runHeadless(const quindle::LaunchOptions& o) {
         status = 2;
       } else {
         automation::ScriptDriver driver(director);
-        driver.setSyncHook([] {});  // SERVICES: wait for the HTTP requests in flight
+        driver.setSyncHook([&ctx] {
+          if (!ctx.syncRequests(std::chrono::seconds(60))) std::fprintf(stderr, "quindle: sync: requests still in flight after 60 s\n");
+        });
         driver.setScreenshotHook([&director](const std::string& path, std::string& error) {
           return saveSceneScreenshot(director, path, 1, &error);
         });
@@ -107,7 +153,7 @@ int runWindow(const quindle::LaunchOptions& o) {
   }
   {
     Director director;
-    setUpView(director, window->frameSize());
+    AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
     window->onEnterBackground = [] {
       if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->pauseAll();
@@ -116,7 +162,7 @@ int runWindow(const quindle::LaunchOptions& o) {
       if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->resumeAll();
     };
     AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
-    director.runWithScene(quindle::DemoScene::create());
+    launch(ctx, window->frameSize());
     window->run(director);
     Application::instance().setEndHandler(nullptr);
   }
@@ -149,8 +195,5 @@ int main(int argc, char** argv) {
   // The installed layout first, then the build's generated assets.
   FileUtils::instance().addSearchPath(exeDir() + "/../assets");
   FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
-  // APP: the data folder and the config file go to the settings store and the build
-  // settings when those exist; the game's generator is seeded here until GameController.
-  srand48(o.seed ? *o.seed : long(std::time(nullptr)));
   return o.headless ? runHeadless(o) : runWindow(o);
 }

@@ -49,6 +49,7 @@ TEST(FitPolicy, TallScreensKeepTheWidthAndExactly177KeepsTheHeight) {
       {{100, 177}, engine::FitPolicy::FixedHeight},    // exactly 1.77
       {{1000, 1771}, engine::FitPolicy::FixedWidth},
       {{1536, 2048}, engine::FitPolicy::FixedHeight},  // tablet
+      {{1280, 720}, engine::FitPolicy::FixedHeight},   // landscape
   };
   for (const Case& c : cases) EXPECT_EQ(fitPolicyForFrame(c.frame), c.want) << c.frame.width << "x" << c.frame.height;
 }

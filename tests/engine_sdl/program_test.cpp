@@ -86,15 +86,16 @@ TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
 
 TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
   const std::string dump = (dir_ / "state.json").string(), shot = (dir_ / "shot.png").string();
-  RunResult r = quindle({"--headless", "--seed", "7", "--window", "540x960", "--script",
-                         script("# a short run\nwait 0.5\ntouch @demoTapCard\ntouch 360 640\ndrag 100 100 300 300\n"
+  // The splash holds the first 4 s, then the stand-in menu opens the demo game scene.
+  RunResult r = quindle({"--headless", "--seed", "7", "--window", "540x960", "--data-dir", (dir_ / "data").string(), "--script",
+                         script("# a short run\nwait 4.5\ntouch @demoTapCard\ntouch 360 640\ndrag 100 100 300 300\n"
                                 "wait 0.25\nsync\ndump " + dump + "\nscreenshot " + shot + "\nquit\n")});
   ASSERT_EQ(r.status, 0) << r.err;
   rapidjson::Document doc;
   const std::string json = readAll(dump);
   ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
-  EXPECT_EQ(doc["scene"].GetInt(), 100);
-  EXPECT_GT(doc["time"].GetDouble(), 0.75);
+  EXPECT_EQ(doc["scene"].GetInt(), 4);
+  EXPECT_GT(doc["time"].GetDouble(), 4.75);
   EXPECT_TRUE(doc["nodes"].IsArray());
   EXPECT_GT(doc["nodes"].Size(), 3u);
   EXPECT_EQ(doc["state"]["taps"].GetInt(), 1);
@@ -102,6 +103,8 @@ TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
   ASSERT_EQ(doc["sounds"].Size(), 1u);
   EXPECT_STREQ(doc["sounds"][0].GetString(), "sfx_btn_click.mp3");
   for (const char* section : {"sounds", "settings", "http", "urls"}) EXPECT_TRUE(doc.HasMember(section)) << section;
+  // The store lives in the data folder given on the command line.
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "quindle.db"));
   auto size = engine::readImageSize(shot);
   ASSERT_TRUE(size);
   EXPECT_EQ(size->width, 720);
@@ -140,23 +143,6 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
     EXPECT_NE(r.status, 0) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-}
-
-TEST(LaunchOptions, FitPolicyFollowsTheScreenRatio) {
-  using engine::FitPolicy;
-  struct Case {
-    engine::Size frame;
-    FitPolicy policy;
-  } cases[] = {
-      {{900, 1600}, FitPolicy::FixedWidth},   // 16:9, 1.778
-      {{540, 960}, FitPolicy::FixedWidth},
-      {{1080, 2400}, FitPolicy::FixedWidth},  // a long phone
-      {{600, 1000}, FitPolicy::FixedHeight},  // 5:3
-      {{100, 177}, FitPolicy::FixedHeight},   // exactly 1.77
-      {{1280, 720}, FitPolicy::FixedHeight},  // landscape
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(quindle::fitPolicyForFrame(c.frame), c.policy) << c.frame.width << "x" << c.frame.height;
 }
 
 TEST(LaunchOptions, ParsesEveryOption) {
