@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/nodes/label.h"
+TEST(Label, Builds) { engine::Label l; }
