@@ -53,7 +53,9 @@ class Reader {
     return true;
   }
 
+  // Checks a value given in the file; a default may lie outside (emissionRate -1).
   bool nonNegative(const char* key, float& out) {
+    if (!plist_dict_get_item(dict_, key)) return true;
     if (!number(key, out)) return false;
     if (out < 0) return fail(key, "must not be negative");
     return true;
