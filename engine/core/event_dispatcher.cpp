@@ -41,6 +41,17 @@ void EventDispatcher::clearTextHandler(const void* owner) {
   textHandler_ = nullptr;
 }
 
+void EventDispatcher::setTouchWatcher(const void* owner, TouchWatcher watcher) {
+  watcherOwner_ = owner;
+  touchWatcher_ = std::move(watcher);
+}
+
+void EventDispatcher::clearTouchWatcher(const void* owner) {
+  if (watcherOwner_ != owner) return;
+  watcherOwner_ = nullptr;
+  touchWatcher_ = nullptr;
+}
+
 void EventDispatcher::dispatchQueued(Node* scene) {
   // Handlers may queue more events; those wait for the next frame.
   std::vector<Event> events;
@@ -91,6 +102,10 @@ void EventDispatcher::dispatchTouch(Node* scene, const Event& e) {
     }
     Touch touch{e.id, e.location, e.location, e.location};
     touches_[e.id] = touch;
+    if (touchWatcher_) {
+      TouchWatcher watcher = touchWatcher_;  // it may clear itself while it runs
+      watcher(touch);
+    }
     std::vector<TouchListener*> listeners;
     collectTouchListeners(scene, listeners);
     auto& claimed = claims_[e.id];

@@ -29,6 +29,13 @@ class EventDispatcher {
   void setTextHandler(const void* owner, TextHandler handler);
   void clearTextHandler(const void* owner);
   bool hasTextHandler() const { return static_cast<bool>(textHandler_); }
+  bool isTextHandler(const void* owner) const { return textHandler_ && textOwner_ == owner; }
+
+  // Hears of every touch as it begins, before any listener (even one that swallows it), so the
+  // focused edit box can end editing on a tap elsewhere. One watcher at a time.
+  using TouchWatcher = std::function<void(const Touch&)>;
+  void setTouchWatcher(const void* owner, TouchWatcher watcher);
+  void clearTouchWatcher(const void* owner);
 
   void dispatchQueued(Node* scene);
   // Ends every held touch as cancelled (scene change, app paused).
@@ -63,6 +70,8 @@ class EventDispatcher {
   std::vector<std::unique_ptr<KeyListener>> retiredKey_;
   const void* textOwner_ = nullptr;
   TextHandler textHandler_;
+  const void* watcherOwner_ = nullptr;
+  TouchWatcher touchWatcher_;
 };
 
 }  // namespace engine
