@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_font.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/director.h"
 #include "engine/services/application.h"
@@ -106,6 +107,7 @@ void registerDumpSections(automation::ScriptDriver& driver) {
 
 int runHeadless(const quindle::LaunchOptions& o) {
   SdlBackend::installHeadless();
+  SdlFontRenderer::install();  // real text metrics without a window too
   // A headless run never starts a browser; the dump lists what would have been opened.
   Application::instance().setOpener([](const std::string&) { return true; });
   int status = 0;
@@ -144,6 +146,7 @@ int runHeadless(const quindle::LaunchOptions& o) {
 
 int runWindow(const quindle::LaunchOptions& o) {
   SdlBackend::installWindowed();
+  SdlFontRenderer::install();
   std::string error;
   auto window = SdlWindow::open({o.windowWidth, o.windowHeight, "Quindle"}, &error);
   if (!window) {
