@@ -526,10 +526,8 @@ void paintCardFace(Canvas& c, const assets::Entry& e) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   const CardLook cards[] = {{set, 1, 1}, {set, 3, 7}, {set, 2, 10}, {set, 4, 12}, {set, 3, 13}};
-  const double scale = 0.88, step = 66, x0 = 140;
-  for (int i = 0; i < 5; ++i) {
-    drawCard(cr, cards[i], x0 + i * step - kW * scale / 2 - 60, (c.height() - kH * scale) / 2, scale);
-  }
+  const double scale = 0.88, step = 66, x0 = 66;
+  for (int i = 0; i < 5; ++i) drawCard(cr, cards[i], x0 + i * step, (c.height() - kH * scale) / 2, scale);
   TextStyle st;
   st.weight = 700;
   st.size = 30;

@@ -159,7 +159,7 @@ std::vector<Entry> build() {
 
   // Splash and main menu.
   b.add("logo.png", C::Picture, {400, 400});
-  b.add("logo-game.png", C::Picture, {640, 720});
+  b.add("logo-game.png", C::Picture, {640, 1000});
   b.add("star.png", C::Icon, {64, 64});
   b.addSame({"play_normal.png", "play_selected.png"}, C::Button, {300, 110});
 
