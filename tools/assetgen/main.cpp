@@ -132,6 +132,7 @@ int generate(const fs::path& out, int jobs, const std::string& only) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("assetgen: %zu files in %s, %.2f s with %d threads\n", work.size(), out.c_str(),
               seconds, jobs);
+  std::fflush(stdout);
   return 0;
 }
 
