@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace gen {
@@ -243,18 +244,48 @@ TextBox measureText(std::string_view text, const TextStyle& st) {
           static_cast<double>(ink.height), size};
 }
 
+namespace {
+
+void addFont(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (std::filesystem::exists(p, ec))
+    FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(p.c_str()));
+}
+
+// True when fontconfig resolves the pattern to the family asked for, not to a fallback.
+bool resolves(const char* pattern, const char* family) {
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  bool ok = false;
+  FcChar8* got = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch)
+    ok = std::string_view(reinterpret_cast<const char*>(got)) == family;
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pat);
+  return ok;
+}
+
+}  // namespace
+
 bool registerFonts(const std::string& robotoMedium) {
   FcInit();
-  bool ok = FcConfigAppFontAddFile(FcConfigGetCurrent(),
-                                   reinterpret_cast<const FcChar8*>(robotoMedium.c_str()));
-  // The other faces the cards use sit beside the medium one in Debian's packages.
-  const std::filesystem::path dir = std::filesystem::path(robotoMedium).parent_path();
-  for (const char* extra : {"Roboto-Bold.ttf", "Roboto-Black.ttf"}) {
-    const std::string p = (dir / extra).string();
-    if (std::filesystem::exists(p))
-      FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(p.c_str()));
-  }
-  return ok;
+  const std::filesystem::path medium = robotoMedium;
+  addFont(medium);
+  // The other faces the cards use, from Debian's fonts-roboto and fonts-dejavu-core.
+  const std::filesystem::path dir = medium.parent_path();
+  addFont(dir / "Roboto-Bold.ttf");
+  addFont(dir / "Roboto-Black.ttf");
+  addFont(dir.parent_path() / "RobotoCondensed-Bold.ttf");
+  addFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
+  if (!resolves("Roboto:medium", "Roboto")) return false;
+  for (auto [pattern, family] : {std::pair{"Roboto Condensed:bold", "Roboto Condensed"},
+                                 {"DejaVu Serif:bold", "DejaVu Serif"}})
+    if (!resolves(pattern, family))
+      std::fprintf(stderr, "assetgen: font %s not found, pictures will use a fallback\n", pattern);
+  return true;
 }
 
 static std::uint32_t mixBits(std::uint32_t h) {

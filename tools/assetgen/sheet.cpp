@@ -92,8 +92,82 @@ Item cardItem(const CardLook& look, std::string label) {
   return {w, h, std::move(label), [look](cairo_t* cr, double x, double y) { drawCard(cr, look, x, y); }};
 }
 
+// The game screen at half size: background, placeholders, a dealt table, the wild cards at home
+// and the HUD, at the positions the game uses (design pixels, y up from the lower left).
+void tableMock(cairo_t* cr, double x, double y, int bg, int back, int faceSet) {
+  const double W = assets::kDesignSize.width, H = assets::kDesignSize.height;
+  Saved s(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, 0.5, 0.5);
+  cairo_rectangle(cr, 0, 0, W, H);
+  cairo_clip(cr);
+  auto at = [&](const std::string& name, double px, double py, double scale = 1, double sy = 0) {
+    auto pic = picture(name);
+    Saved t(cr);
+    cairo_translate(cr, px, H - py);
+    cairo_scale(cr, scale, sy > 0 ? sy : scale);
+    cairo_set_source_surface(cr, pic->surface(), -pic->width() / 2.0, -pic->height() / 2.0);
+    cairo_paint(cr);
+  };
+  auto card = [&](CardLook look, double px, double py) {
+    look.back = back;
+    if (look.wild == CardLook::Wild::No) look.faceSet = faceSet;
+    drawCard(cr, look, px - 46, H - py - 71);
+  };
+  at("bg_" + std::to_string(bg) + ".png", W / 2, H / 2);
+  for (int f = 0; f < 4; ++f) at("Ashadow.png", 60 + 100 * f, 1080);
+  at("shadowDeck.png", 660, 1080, 0.9);
+  for (int k = 0; k < 7; ++k) at("blankShadow.png", 60 + 100 * k, 860);
+  card({faceSet, 3, 1}, 60, 1080);
+  card({faceSet, 1, 1}, 160, 1080);
+  card({faceSet, 1, 1, false}, 660, 1080);
+  card({faceSet, 2, 5}, 475, 1080);
+  card({faceSet, 4, 11}, 515, 1080);
+  card({faceSet, 1, 9}, 555, 1080);
+  const CardLook tops[7] = {{1, 1, 13}, {1, 3, 12}, {1, 2, 10}, {1, 4, 7}, {1, 1, 8}, {1, 3, 3}, {1, 2, 6}};
+  for (int k = 0; k < 7; ++k) {
+    for (int r = 0; r < k; ++r) card({1, 1, 1, false}, 60 + 100 * k, 860 - 20 * r);
+    card(tops[k], 60 + 100 * k, 860 - 20 * k);
+  }
+  card({faceSet, 3, 6}, 360, 860 - 20 * 3 - 35);
+  at("blankShadow.png", 60, 200);
+  at("blankShadow.png", 120, 200);
+  card({1, 1, 0, true, 1, CardLook::Wild::Joker}, 60, 200);
+  card({1, 1, 0, true, 1, CardLook::Wild::Joker}, 120, 200);
+  at("selectPanel1.png", 760, 211);
+  at("selectPanel1.png", 720, 150);
+  at("selectPanel1.png", -40, 321, 1, 0.7);
+  TextStyle label;
+  label.size = 28;
+  drawText(cr, "03:27", 640, H - 211, 0, 0, label);
+  drawText(cr, "42", 640, H - 150, 0, 0, label);
+  drawText(cr, "5", 80, H - 322, 0, 0, label);
+  at("wildCardText.png", 90, 285);
+  at("txtremaining.png", 90, 355);
+  at("btnshop_wildcard_0.png", 280, 155, 0.5);
+  at("btnSave.png", 640, 280, 0.8);
+  at("settingBack.png", W / 2, 40);
+  at("btnSetting.png", 80, 55);
+  at("btnHighScore.png", 220, 55);
+  at("btnGmae.png", 360, 50, 0.9);
+  at("btnHint.png", 500, 55);
+  at("btnUndo.png", 640, 55);
+}
+
 std::vector<Section> sections() {
   std::vector<Section> out;
+  {
+    Section s{"The game screen at half size (three combinations)", {}, rgb(40, 40, 40)};
+    const int combos[3][3] = {{1, 1, 1}, {5, 8, 4}, {12, 7, 2}};
+    for (const auto& c : combos) {
+      const int bg = c[0], back = c[1], face = c[2];
+      s.items.push_back({360, 640,
+                         "bg " + std::to_string(bg) + ", back " + std::to_string(back) + ", face set " +
+                             std::to_string(face),
+                         [bg, back, face](cairo_t* cr, double x, double y) { tableMock(cr, x, y, bg, back, face); }});
+    }
+    out.push_back(std::move(s));
+  }
   const Rgb felt = rgb(24, 92, 56);
   const char* suitNames[] = {"", "S", "C", "H", "D"};
   const char* setNames[] = {"", "bold", "colour", "engraved", "classic"};
