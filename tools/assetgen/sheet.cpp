@@ -204,7 +204,8 @@ std::vector<Section> sections() {
     out.push_back(std::move(s));
   }
   {
-    Section s{"Card face pieces", {}, rgb(200, 200, 200)};
+    // Mid grey, so the light rank pictures the game tints show as well as the dark suits.
+    Section s{"Card face pieces (the light rank pictures are tinted by the game)", {}, rgb(120, 124, 132)};
     for (const assets::Entry& e : assets::all())
       if (e.sizeClass == assets::SizeClass::CardPart) s.items.push_back(pictureItem(e));
     out.push_back(std::move(s));
