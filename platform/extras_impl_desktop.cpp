@@ -1,5 +1,9 @@
 #include "platform/extras_impl_desktop.h"
 
+#include "platform/calendar.h"
+#include "platform/google_sign_in.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,12 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 #include <utility>
-
-#include "platform/calendar.h"
-#include "platform/google_sign_in.h"
 
 #ifndef QUINDLE_VERSION
 #define QUINDLE_VERSION ""
@@ -49,25 +49,29 @@ std::string readSmallFile(const std::string& path) {
   return text;
 }
 
-// Temp file and rename, so a crash never leaves a half-written id behind.
+// Temp file, flushed to disk, then renamed: neither a crash nor a power cut leaves a half-written
+// or empty id behind (an empty one would make a new id and cut the player off their profile).
 bool writeAtomically(const std::string& path, const std::string& text) {
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   std::string tmp = path + ".tmp." + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text << '\n';
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::string line = text + "\n";
+  bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
     return false;
+  }
+  // Make the rename itself durable.
+  std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
   }
   return true;
 }

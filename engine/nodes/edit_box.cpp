@@ -152,6 +152,15 @@ void EditBox::onExit() {
   Node::onExit();
 }
 
+void EditBox::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                    Color3B parentColor) {
+  if (!isVisible()) return;
+  const AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
+  renderer.pushClip(toWorld.applyToRect(Rect({0, 0}, getContentSize())));
+  Node::visit(renderer, parentToWorld, parentOpacity, parentColor);
+  renderer.popClip();
+}
+
 void EditBox::insert(const std::string& typed) {
   std::string add = printable(typed);
   if (maxLength_ > 0) {

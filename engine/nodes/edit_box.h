@@ -51,6 +51,9 @@ class EditBox : public Node {
   void endEditing();
 
   void onExit() override;
+  // Text longer than the box is cut off at its edges.
+  void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+             Color3B parentColor) override;
 
  private:
   void insert(const std::string& utf8);

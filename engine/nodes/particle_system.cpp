@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 #include "engine/services/file_utils.h"
 #include "engine/services/texture_cache.h"
@@ -261,7 +262,7 @@ void ParticleSystem::emit(const AffineTransform& toWorld) {
   p.position = toWorld.apply(local);
   const float life = std::max(0.0f, c.life + c.lifeVariance * r.symmetric());
   p.timeLeft = life;
-  const float angle = (c.angle + c.angleVariance * r.symmetric()) * float(M_PI) / 180;
+  const float angle = (c.angle + c.angleVariance * r.symmetric()) * std::numbers::pi_v<float> / 180;
   const float speed = (c.speed + c.speedVariance * r.symmetric()) * scale;
   p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
   const float startSize = std::max(0.0f, c.startSize + c.startSizeVariance * r.symmetric()) * scale;
@@ -355,7 +356,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& /*toWorld*/
   q.blend = config_.additive ? BlendMode::Additive : BlendMode::Normal;
   for (const Particle& p : particles_) {
     if (p.size <= 0) continue;
-    const float rad = p.rotation * float(M_PI) / 180;
+    const float rad = p.rotation * std::numbers::pi_v<float> / 180;
     const float cs = std::cos(rad), sn = std::sin(rad);
     // Clockwise rotation about the particle's centre, in design space.
     const float h = p.size / 2;

@@ -14,7 +14,7 @@ JniContext& JniContext::instance() {
 void JniContext::set(JavaVM* vm, JNIEnv* env, jclass activityClass) {
   reset(env);
   vm_ = vm;
-  activityClass_ = activityClass ? static_cast<jclass>(env->NewGlobalRef(activityClass)) : nullptr;
+  activityClass_ = activityClass && env ? static_cast<jclass>(env->NewGlobalRef(activityClass)) : nullptr;
 }
 
 void JniContext::reset(JNIEnv* env) {

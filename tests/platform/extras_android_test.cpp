@@ -45,15 +45,14 @@ class Jvm : public ::testing::Environment {
 
   void SetUp() override {
     std::string classPath = std::string("-Djava.class.path=") + QUINDLE_TEST_CLASSPATH;
-    JavaVMOption options[4] = {};
+    JavaVMOption options[3] = {};
     options[0].optionString = const_cast<char*>(classPath.c_str());
     options[1].optionString = const_cast<char*>("-Xcheck:jni");
     options[2].optionString = const_cast<char*>("vfprintf");
     options[2].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-    options[3].optionString = const_cast<char*>("-Xss2m");
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = 4;
+    args.nOptions = 3;
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     void* raw = nullptr;

@@ -61,7 +61,8 @@ void compose(TextImage& dst, SDL_Surface* surface, int x, int y) {
 }  // namespace
 
 SdlFontRenderer::SdlFontRenderer() {
-  ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+  // TTF_Init counts its callers, so the window backend may init and quit it too.
+  ready_ = TTF_Init() == 0;
   if (!ready_) std::fprintf(stderr, "quindle: text rendering unavailable: %s\n", TTF_GetError());
 }
 
