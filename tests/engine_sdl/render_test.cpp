@@ -129,6 +129,23 @@ TEST_F(Render, RotationIsClockwise) {
   EXPECT_TRUE(near(at(265, 735), kBlack));
 }
 
+TEST_F(Render, ATextureRectShowsOnlyThatPart) {
+  auto& cache = TextureCache::instance();
+  cache.addSpriteFrame("right_half", "quadrants", {kSide / 2.0f, 0, kSide / 2.0f, float(kSide)});
+  auto s = Sprite::createWithSpriteFrameName("right_half");
+  s->setScale(200.0f / kSide);  // 100 x 200
+  s->setPosition(360, 640);
+  Sprite* raw = scene_->addChild(std::move(s));
+  draw();
+  EXPECT_TRUE(near(at(340, 700), kBlue));
+  EXPECT_TRUE(near(at(380, 580), kYellow));
+  EXPECT_TRUE(near(at(420, 640), kBlack));
+  raw->setRotation(30);  // the textured-shape path keeps to the same part
+  draw();
+  EXPECT_TRUE(near(at(360, 700), kBlue));
+  EXPECT_TRUE(near(at(360, 580), kYellow));
+}
+
 TEST_F(Render, ScaleAndAnchorPlaceTheQuad) {
   Sprite* s = quadrants(100, 100);
   s->setAnchorPoint({0, 0});

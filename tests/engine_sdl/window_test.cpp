@@ -2,6 +2,9 @@
 // system would put them there and come out as the engine's touches and keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/services/image_info.h"
 
 using namespace engine;
 namespace inject = engine::sdl_inject;
@@ -106,6 +110,20 @@ TEST_F(Window, MinimisingPausesAndRestoringResumes) {
   inject::mouseButton(100, 100, false);
   frame();
   EXPECT_EQ(log_, (std::vector<std::string>{"began 133,1146"}));
+}
+
+TEST_F(Window, ScreenshotsAtTheWindowSizeOrTheDesignSize) {
+  const std::string path = "/tmp/quindle_window_shot_" + std::to_string(getpid()) + ".png";
+  std::string error;
+  ASSERT_TRUE(window_->saveScreenshot(*director_, path, true, &error)) << error;
+  auto size = readImageSize(path);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, (Size{540, 960}));
+  ASSERT_TRUE(window_->saveScreenshot(*director_, path, false, &error)) << error;
+  size = readImageSize(path);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, (Size{720, 1280}));
+  std::remove(path.c_str());
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheDirector) {
