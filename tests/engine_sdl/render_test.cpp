@@ -2,6 +2,7 @@
 // only checked roughly at a few points well inside shapes; node state is checked elsewhere.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -236,6 +237,24 @@ TEST_F(Render, WindowScaleMapsDesignToPixels) {
   // Design (310, 690) is pixel (155, 640 - 345).
   EXPECT_TRUE(near(canvas_->readPixel(155, 295), kRed));
   EXPECT_TRUE(near(canvas_->readPixel(205, 345), kYellow));
+}
+
+TEST_F(Render, ExtremeTransformsDrawSafely) {
+  struct Case {
+    float scaleX, scaleY, rotation, x, y;
+  } cases[] = {
+      {1e-9f, 1e-9f, 10, 360, 640},  {1e9f, 1e9f, 10, 360, 640}, {1, 1, 10, 1e20f, -1e20f},
+      {1e6f, 1e-6f, 33, 360, 640},   {0, 1, 10, 360, 640},       {1, 1, 10, std::nanf(""), 5},
+      {-1, -1, 180, 360, 640},       {1e-3f, 1e5f, 45, 0, 0},
+  };
+  Sprite* s = quadrants(360, 640);
+  for (const Case& c : cases) {
+    s->setScale(c.scaleX, c.scaleY);
+    s->setRotation(c.rotation);
+    s->setPosition(c.x, c.y);
+    draw();
+  }
+  SUCCEED();
 }
 
 TEST_F(Render, MissingPictureDrawsNothingAndDoesNotCrash) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/sdl_internal.h"
+#include "engine/backend/sdl/sdl_raster.h"
 #include "engine/core/director.h"
 
 namespace engine {
@@ -63,6 +64,7 @@ int SdlCanvas::height() const { return impl_->pixelHeight(); }
 void SdlCanvas::beginFrame(float scale, Color4B clear) {
   impl_->scale = scale;
   impl_->clips.clear();
+
   SDL_RenderSetClipRect(impl_->renderer, nullptr);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(impl_->renderer);
@@ -80,6 +82,28 @@ void setModulation(SDL_Texture* tex, SDL_BlendMode mode, Color4B c) {
 
 void SdlCanvas::drawQuad(const Quad& q) {
   if (q.color.a == 0 || q.size.width == 0 || q.size.height == 0) return;
+  const AffineTransform& t = q.toWorld;
+  const bool upright = t.b == 0 && t.c == 0;
+  if (impl_->surface) {
+    // Offscreen, SDL's software renderer is quick only for upright, unmodulated, unmirrored
+    // copies and fills; everything else goes straight into the pixels.
+    const bool mirrored = q.flipX != (t.a < 0) || q.flipY != (t.d < 0);
+    const bool plain = q.blend == BlendMode::Normal &&
+                       (q.texture ? q.color.r == 255 && q.color.g == 255 && q.color.b == 255 && q.color.a >= 253 && !mirrored
+                                  : q.color.a == 255);
+    if (!(upright && plain)) {
+      const SDL_Surface* src = nullptr;
+      if (q.texture) {
+        auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
+        if (!data || !data->surface) return;
+        src = data->surface;
+      }
+      SDL_RenderFlush(impl_->renderer);  // earlier SDL drawing lands first
+      const SDL_Rect whole{0, 0, impl_->surface->w, impl_->surface->h};
+      sdl::rasterQuad(impl_->surface, impl_->clips.empty() ? whole : impl_->clips.back(), q, impl_->scale, src);
+      return;
+    }
+  }
   SDL_Texture* tex = nullptr;
   if (q.texture) {
     tex = sdl::textureFor(*q.texture, impl_->renderer, impl_->serial);
@@ -88,8 +112,7 @@ void SdlCanvas::drawQuad(const Quad& q) {
   const float s = impl_->scale;
   const float h = float(impl_->pixelHeight());
   const SDL_BlendMode mode = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  const AffineTransform& t = q.toWorld;
-  if (t.b == 0 && t.c == 0) {
+  if (upright) {
     // Upright quads (nearly all of them) go through the plain copy, which the software renderer
     // does many times faster than a textured shape.
     const float x0 = t.tx * s, x1 = (t.tx + t.a * q.size.width) * s;
