@@ -32,7 +32,8 @@ std::string launchUsage() {
          "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
          "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
          "  --seed N            seed every random choice with N instead of the time\n"
-         "  --script FILE       run an automation script (needs --headless)\n"
+         "  --script FILE       run an automation script in simulated time (in the window\n"
+         "                      too, without --headless; screenshots are then window-sized)\n"
          "  --version           print the version and exit\n"
          "  --help              print this and exit\n";
 }
@@ -83,7 +84,6 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
       return r;
     }
   }
-  if (!o.help && !o.version && !o.scriptFile.empty() && !o.headless) r.error = "--script needs --headless";
   return r;
 }
 

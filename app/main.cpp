@@ -105,6 +105,30 @@ void registerDumpSections(automation::ScriptDriver& driver) {
   });
 }
 
+// Runs a script file; with a window every frame is shown and screenshots are window-sized.
+int runScript(Director& director, const std::string& file, SdlWindow* window) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "quindle: cannot read script %s\n", file.c_str());
+    return 2;
+  }
+  automation::ScriptDriver driver(director);
+  driver.setSyncHook([] {
+    AppContext* ctx = AppContext::get();
+    if (ctx && !ctx->syncRequests(std::chrono::seconds(60)))
+      std::fprintf(stderr, "quindle: sync: requests still in flight after 60 s\n");
+  });
+  driver.setScreenshotHook([&director, window](const std::string& path, std::string& error) {
+    return window ? window->saveScreenshot(director, path, true, &error)
+                  : saveSceneScreenshot(director, path, 1, &error);
+  });
+  if (window) driver.setFrameHook([&director, window] { window->showFrame(director); });
+  registerDumpSections(driver);
+  return driver.runText(text.str(), std::cerr);
+}
+
 int runHeadless(const quindle::LaunchOptions& o) {
   SdlBackend::installHeadless();
   SdlFontRenderer::install();  // real text metrics without a window too
@@ -120,23 +144,7 @@ int runHeadless(const quindle::LaunchOptions& o) {
       // A smoke run: one second of frames.
       for (int i = 0; i < 60 && !director.isEnded(); ++i) director.step(float(automation::ScriptDriver::kFrame));
     } else {
-      std::ifstream in(o.scriptFile, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (!in) {
-        std::fprintf(stderr, "quindle: cannot read script %s\n", o.scriptFile.c_str());
-        status = 2;
-      } else {
-        automation::ScriptDriver driver(director);
-        driver.setSyncHook([&ctx] {
-          if (!ctx.syncRequests(std::chrono::seconds(60))) std::fprintf(stderr, "quindle: sync: requests still in flight after 60 s\n");
-        });
-        driver.setScreenshotHook([&director](const std::string& path, std::string& error) {
-          return saveSceneScreenshot(director, path, 1, &error);
-        });
-        registerDumpSections(driver);
-        status = driver.runText(text.str(), std::cerr);
-      }
+      status = runScript(director, o.scriptFile, nullptr);
     }
     Application::instance().setEndHandler(nullptr);
   }
@@ -154,6 +162,7 @@ int runWindow(const quindle::LaunchOptions& o) {
     SdlBackend::shutdown();
     return 1;
   }
+  int status = 0;
   {
     Director director;
     AppContext ctx(appOptions(o));
@@ -166,12 +175,15 @@ int runWindow(const quindle::LaunchOptions& o) {
     };
     AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
     launch(ctx, window->frameSize());
-    window->run(director);
+    if (!o.scriptFile.empty())
+      status = runScript(director, o.scriptFile, window.get());
+    else
+      window->run(director);
     Application::instance().setEndHandler(nullptr);
   }
   window.reset();
   SdlBackend::shutdown();
-  return 0;
+  return status;
 }
 
 }  // namespace

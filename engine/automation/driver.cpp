@@ -70,7 +70,10 @@ void ScriptDriver::registerDumpSectionJson(std::string name, std::function<std::
   });
 }
 
-void ScriptDriver::frame() { director_.step(float(kFrame)); }
+void ScriptDriver::frame() {
+  director_.step(float(kFrame));
+  if (afterFrame_) afterFrame_();
+}
 
 void ScriptDriver::advance(double seconds) {
   const long frames = std::lround(seconds / kFrame);

@@ -41,6 +41,9 @@ class ScriptDriver {
   using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
   void setScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
 
+  // Called after every simulated frame (a window shows it).
+  void setFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
+
   // Adds a member to the dump written by the writer (it must write exactly one value).
   void registerDumpSection(std::string name, std::function<void(JsonWriter&)> write);
   // Adds a member from JSON text; text that does not parse is written as null and reported.
@@ -69,6 +72,7 @@ class ScriptDriver {
   Director& director_;
   std::function<void()> sync_;
   ScreenshotHook screenshot_;
+  std::function<void()> afterFrame_;
   std::vector<Section> sections_;
 };
 

@@ -16,6 +16,14 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// '#' at the start of a word begins a comment, to the end of the line; inside a word ("a#b",
+// "shot#2.png") it is part of it.
+std::string_view stripComment(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '#' && (i == 0 || isSpace(s[i - 1]))) return s.substr(0, i);
+  return s;
+}
+
 std::vector<std::string_view> words(std::string_view s) {
   std::vector<std::string_view> out;
   size_t i = 0;
@@ -104,8 +112,8 @@ ParsedScript parseScript(std::string_view text) {
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
 
-    std::string_view line = trim(raw);
-    if (line.empty() || line.front() == '#') continue;
+    std::string_view line = trim(stripComment(raw));
+    if (line.empty()) continue;
     const std::vector<std::string_view> w = words(line);
     const std::string_view verb = w[0];
     // The rest of the line after the verb, as typed (text and file names may hold spaces).

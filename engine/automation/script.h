@@ -1,5 +1,5 @@
 #pragma once
-// The automation script: one command a line, '#' starts a comment. Parsing is a pure function
+// The automation script: one command a line; '#' at the start of a word starts a comment. Parsing is a pure function
 // so that every form of line can be checked without running anything.
 
 #include <string>

@@ -134,7 +134,6 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
       {{"--window", "huge"}, "--window"},
       {{"--seed", "x"}, "--seed"},
       {{"--headless", "--script"}, "--script needs a value"},
-      {{"--script", "x.script"}, "--script needs --headless"},
       {{"--headless", "--script", "/nonexistent/x.script"}, "cannot read script"},
       {{"--headless", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
   };

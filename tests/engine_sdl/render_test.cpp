@@ -2,6 +2,7 @@
 // only checked roughly at a few points well inside shapes; node state is checked elsewhere.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -129,6 +130,23 @@ TEST_F(Render, RotationIsClockwise) {
   EXPECT_TRUE(near(at(265, 735), kBlack));
 }
 
+TEST_F(Render, ATextureRectShowsOnlyThatPart) {
+  auto& cache = TextureCache::instance();
+  cache.addSpriteFrame("right_half", "quadrants", {kSide / 2.0f, 0, kSide / 2.0f, float(kSide)});
+  auto s = Sprite::createWithSpriteFrameName("right_half");
+  s->setScale(200.0f / kSide);  // 100 x 200
+  s->setPosition(360, 640);
+  Sprite* raw = scene_->addChild(std::move(s));
+  draw();
+  EXPECT_TRUE(near(at(340, 700), kBlue));
+  EXPECT_TRUE(near(at(380, 580), kYellow));
+  EXPECT_TRUE(near(at(420, 640), kBlack));
+  raw->setRotation(30);  // the textured-shape path keeps to the same part
+  draw();
+  EXPECT_TRUE(near(at(360, 700), kBlue));
+  EXPECT_TRUE(near(at(360, 580), kYellow));
+}
+
 TEST_F(Render, ScaleAndAnchorPlaceTheQuad) {
   Sprite* s = quadrants(100, 100);
   s->setAnchorPoint({0, 0});
@@ -219,6 +237,24 @@ TEST_F(Render, WindowScaleMapsDesignToPixels) {
   // Design (310, 690) is pixel (155, 640 - 345).
   EXPECT_TRUE(near(canvas_->readPixel(155, 295), kRed));
   EXPECT_TRUE(near(canvas_->readPixel(205, 345), kYellow));
+}
+
+TEST_F(Render, ExtremeTransformsDrawSafely) {
+  struct Case {
+    float scaleX, scaleY, rotation, x, y;
+  } cases[] = {
+      {1e-9f, 1e-9f, 10, 360, 640},  {1e9f, 1e9f, 10, 360, 640}, {1, 1, 10, 1e20f, -1e20f},
+      {1e6f, 1e-6f, 33, 360, 640},   {0, 1, 10, 360, 640},       {1, 1, 10, std::nanf(""), 5},
+      {-1, -1, 180, 360, 640},       {1e-3f, 1e5f, 45, 0, 0},
+  };
+  Sprite* s = quadrants(360, 640);
+  for (const Case& c : cases) {
+    s->setScale(c.scaleX, c.scaleY);
+    s->setRotation(c.rotation);
+    s->setPosition(c.x, c.y);
+    draw();
+  }
+  SUCCEED();
 }
 
 TEST_F(Render, MissingPictureDrawsNothingAndDoesNotCrash) {

@@ -48,6 +48,11 @@ const Valid kValid[] = {
     {"dump state.json", CommandKind::Dump, {}, {}, "", "", "state.json"},
     {"quit", CommandKind::Quit},
     {"wait 2\r", CommandKind::Wait, {}, {}, "", "", "", 2},
+    {"wait 1 # one second", CommandKind::Wait, {}, {}, "", "", "", 1},
+    {"touch @a\t# the OK button", CommandKind::Touch, {}, {}, "a"},
+    {"text We're #1 # typed", CommandKind::Text, {}, {}, "", "", "We're"},
+    {"text a#b", CommandKind::Text, {}, {}, "", "", "a#b"},
+    {"screenshot shot#2.png", CommandKind::Screenshot, {}, {}, "", "", "shot#2.png"},
 };
 
 TEST(ScriptParse, ValidLines) {
@@ -104,6 +109,7 @@ TEST(ScriptParse, MalformedLinesStopWithTheirNumber) {
       {"key enter", 1},
       {"key back now", 1},
       {"text", 1},
+      {"text # only a comment", 1},
       {"screenshot", 1},
       {"dump   ", 1},
       {"sync now", 1},

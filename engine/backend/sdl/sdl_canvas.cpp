@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/sdl_internal.h"
+#include "engine/backend/sdl/sdl_raster.h"
 #include "engine/core/director.h"
 
 namespace engine {
@@ -44,7 +45,8 @@ std::unique_ptr<SdlCanvas> SdlCanvas::createOffscreen(int width, int height, std
   };
   if (width <= 0 || height <= 0) return fail("offscreen canvas of no size");
   auto impl = std::make_unique<Impl>();
-  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // The software renderer makes its textures ARGB8888; a canvas of the same layout blits fastest.
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!impl->surface) return fail("cannot make offscreen surface");
   impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
   if (!impl->renderer) return fail("cannot make software renderer");
@@ -62,13 +64,46 @@ int SdlCanvas::height() const { return impl_->pixelHeight(); }
 void SdlCanvas::beginFrame(float scale, Color4B clear) {
   impl_->scale = scale;
   impl_->clips.clear();
+
   SDL_RenderSetClipRect(impl_->renderer, nullptr);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(impl_->renderer);
 }
 
+namespace {
+void setModulation(SDL_Texture* tex, SDL_BlendMode mode, Color4B c) {
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  // The game marks pictures with opacities of 253 and 254, which look opaque; drawing them
+  // unmodulated keeps the software blitter on its fast path.
+  SDL_SetTextureAlphaMod(tex, c.a >= 253 ? 255 : c.a);
+}
+}  // namespace
+
 void SdlCanvas::drawQuad(const Quad& q) {
   if (q.color.a == 0 || q.size.width == 0 || q.size.height == 0) return;
+  const AffineTransform& t = q.toWorld;
+  const bool upright = t.b == 0 && t.c == 0;
+  if (impl_->surface) {
+    // Offscreen, SDL's software renderer is quick only for upright, unmodulated, unmirrored
+    // copies and fills; everything else goes straight into the pixels.
+    const bool mirrored = q.flipX != (t.a < 0) || q.flipY != (t.d < 0);
+    const bool plain = q.blend == BlendMode::Normal &&
+                       (q.texture ? q.color.r == 255 && q.color.g == 255 && q.color.b == 255 && q.color.a >= 253 && !mirrored
+                                  : q.color.a == 255);
+    if (!(upright && plain)) {
+      const SDL_Surface* src = nullptr;
+      if (q.texture) {
+        auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
+        if (!data || !data->surface) return;
+        src = data->surface;
+      }
+      SDL_RenderFlush(impl_->renderer);  // earlier SDL drawing lands first
+      const SDL_Rect whole{0, 0, impl_->surface->w, impl_->surface->h};
+      sdl::rasterQuad(impl_->surface, impl_->clips.empty() ? whole : impl_->clips.back(), q, impl_->scale, src);
+      return;
+    }
+  }
   SDL_Texture* tex = nullptr;
   if (q.texture) {
     tex = sdl::textureFor(*q.texture, impl_->renderer, impl_->serial);
@@ -76,6 +111,33 @@ void SdlCanvas::drawQuad(const Quad& q) {
   }
   const float s = impl_->scale;
   const float h = float(impl_->pixelHeight());
+  const SDL_BlendMode mode = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (upright) {
+    // Upright quads (nearly all of them) go through the plain copy, which the software renderer
+    // does many times faster than a textured shape.
+    const float x0 = t.tx * s, x1 = (t.tx + t.a * q.size.width) * s;
+    const float y0 = h - (t.ty + t.d * q.size.height) * s, y1 = h - t.ty * s;
+    const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+    if (!tex) {
+      // An opaque fill needs no blending: a plain fill is far cheaper in software.
+      const bool opaque = q.color.a == 255 && q.blend == BlendMode::Normal;
+      SDL_SetRenderDrawBlendMode(impl_->renderer, opaque ? SDL_BLENDMODE_NONE : mode);
+      SDL_SetRenderDrawColor(impl_->renderer, q.color.r, q.color.g, q.color.b, q.color.a);
+      SDL_RenderFillRectF(impl_->renderer, &dst);
+      return;
+    }
+    const SDL_Rect src{int(std::lround(q.source.getMinX())), int(std::lround(q.source.getMinY())),
+                       int(std::lround(q.source.size.width)), int(std::lround(q.source.size.height))};
+    const bool mirrorX = q.flipX != (t.a < 0), mirrorY = q.flipY != (t.d < 0);
+    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    setModulation(tex, mode, q.color);
+    // The software renderer mirrors through a temporary copy: only pay for it when mirroring.
+    if (flip == 0)
+      SDL_RenderCopyF(impl_->renderer, tex, &src, &dst);
+    else
+      SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return;
+  }
   // Corners in local space, counter-clockwise from the lower left; texture rows run from the top.
   const Vec2 local[4] = {{0, 0}, {q.size.width, 0}, {q.size.width, q.size.height}, {0, q.size.height}};
   float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -100,10 +162,12 @@ void SdlCanvas::drawQuad(const Quad& q) {
   }
   // SDL's software renderer draws an upright rectangle as a plain copy, which cannot swap the
   // picture's axes: a quarter turn came out mirrored. A hundredth of a pixel keeps it a shape.
-  const AffineTransform& t = q.toWorld;
   if (std::abs(t.a) < 1e-6f && std::abs(t.d) < 1e-6f) v[2].position.x += 0.01f;
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
-  const SDL_BlendMode mode = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);  // the vertices carry the tint here
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
   if (tex)
     SDL_SetTextureBlendMode(tex, mode);
   else

@@ -32,7 +32,11 @@ bool isRendererAlive(uint64_t serial);
 // The texture for `tex` on `renderer`, made on first use; null for a picture without pixels.
 SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t serial);
 
-// Converts any surface to RGBA32 (takes ownership of `src`); null on failure.
+// Pictures are kept as ARGB8888: the layout renderers (the software one above all) draw
+// from without converting.
+constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Converts any surface to the picture format (takes ownership of `src`); null on failure.
 SDL_Surface* toRGBA(SDL_Surface* src);
 
 }  // namespace engine::sdl

@@ -50,8 +50,8 @@ SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t ser
 
 SDL_Surface* toRGBA(SDL_Surface* src) {
   if (!src) return nullptr;
-  if (src->format->format == SDL_PIXELFORMAT_RGBA32) return src;
-  SDL_Surface* out = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (src->format->format == kPictureFormat) return src;
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(src, kPictureFormat, 0);
   SDL_FreeSurface(src);
   return out;
 }
@@ -78,6 +78,8 @@ std::unique_ptr<Texture> SdlTextureLoader::createFromPixels(const std::string& n
   for (int y = 0; y < height; ++y)
     std::memcpy(static_cast<unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch),
                 rgba + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+  s = sdl::toRGBA(s);
+  if (!s) return std::make_unique<Texture>(name, 0, 0);
   auto tex = std::make_unique<Texture>(name, width, height);
   tex->setBackendData(std::make_unique<sdl::TextureData>(s));
   return tex;

@@ -191,6 +191,14 @@ void SdlWindow::run(Director& director) {
   }
 }
 
+void SdlWindow::showFrame(Director& director) {
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) director.end();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  impl_->canvas->drawFrame(director, director.getView().getScale());
+  SDL_RenderPresent(impl_->renderer);
+}
+
 bool SdlWindow::saveScreenshot(Director& director, const std::string& path, bool atWindowSize, std::string* error) {
   if (!atWindowSize) return saveSceneScreenshot(director, path, 1, error);
   impl_->canvas->drawFrame(director, director.getView().getScale());

@@ -36,6 +36,13 @@ class SdlWindow {
   // Runs frames until the director ends or the window is closed.
   void run(Director& director);
 
+  // Turns the events waiting in SDL's queue into the engine's (run() does this every frame).
+  void processEvents(Director& director) { pollEvents(director); }
+
+  // Draws and shows one frame without taking input (a script drives the window); closing the
+  // window still ends the director.
+  void showFrame(Director& director);
+
   // Called when the window is minimised and restored (after the director paused or resumed).
   std::function<void()> onEnterBackground;
   std::function<void()> onEnterForeground;

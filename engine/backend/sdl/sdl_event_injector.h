@@ -1,0 +1,20 @@
+#pragma once
+// Puts events on SDL's own queue as the system would, so that a test can drive the window's
+// real event translation (pixels to design units, keys, text, minimise) without a person.
+
+#include <string>
+
+#include "engine/core/events.h"
+
+namespace engine::sdl_inject {
+
+// Window pixels, y down, as the mouse reports them.
+void mouseButton(int x, int y, bool down);
+void mouseMotion(int x, int y);
+void key(KeyCode key, bool down);
+void text(const std::string& utf8);
+void minimized();
+void restored();
+void quit();
+
+}  // namespace engine::sdl_inject

@@ -1,0 +1,135 @@
+// The window's event translation, on SDL's dummy video driver: events go on SDL's queue as the
+// system would put them there and come out as the engine's touches and keys.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_event_injector.h"
+#include "engine/backend/sdl/sdl_window.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/services/image_info.h"
+
+using namespace engine;
+namespace inject = engine::sdl_inject;
+
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SdlBackend::installHeadless();
+    std::string error;
+    window_ = SdlWindow::open({540, 960, "test"}, &error);
+    if (!window_) GTEST_SKIP() << "no window on this machine: " << error;
+    director_ = std::make_unique<Director>();
+    director_->getView().setFrameSize(window_->frameSize());
+    director_->getView().setDesignResolution(View::kDefaultDesignSize, FitPolicy::FixedWidth);
+    director_->runWithScene(Scene::create());
+    auto l = std::make_unique<TouchListener>();
+    l->onTouchBegan = [this](const Touch& t) {
+      log_.push_back("began " + str(t.getLocation()));
+      return true;
+    };
+    l->onTouchMoved = [this](const Touch& t) { log_.push_back("moved " + str(t.getLocation())); };
+    l->onTouchEnded = [this](const Touch& t) { log_.push_back("ended " + str(t.getLocation())); };
+    director_->getRunningScene()->addTouchListener(std::move(l));
+    auto k = std::make_unique<KeyListener>();
+    k->onKeyReleased = [this](KeyCode c) {
+      log_.push_back(c == KeyCode::Back ? "back" : c == KeyCode::Backspace ? "backspace" : "other key");
+    };
+    director_->getRunningScene()->addKeyListener(std::move(k));
+  }
+  void TearDown() override {
+    director_.reset();
+    window_.reset();
+    SdlBackend::shutdown();
+  }
+  static std::string str(Vec2 p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
+  void frame() {
+    window_->processEvents(*director_);
+    director_->step(1.0f / 60);
+  }
+
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<Director> director_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(Window, MouseBecomesTouchesInDesignUnits) {
+  ASSERT_EQ(window_->frameSize(), (Size{540, 960}));
+  inject::mouseMotion(10, 10);  // no button held: not a touch
+  inject::mouseButton(270, 480, true);
+  inject::mouseMotion(0, 960);
+  inject::mouseButton(540, 0, false);
+  inject::mouseMotion(5, 5);  // after the lift: nothing
+  frame();
+  // 540 pixels show 720 units; y turns upwards.
+  EXPECT_EQ(log_, (std::vector<std::string>{"began 360,640", "moved 0,0", "ended 720,1280"}));
+}
+
+TEST_F(Window, EscapeIsBackAndTextReachesTheFocusedReceiver) {
+  std::string typed;
+  int owner = 0;
+  director_->getEventDispatcher().setTextHandler(&owner, [&](const std::string& t) { typed += t; });
+  inject::key(KeyCode::Escape, true);
+  inject::key(KeyCode::Escape, false);
+  inject::key(KeyCode::Backspace, true);
+  inject::key(KeyCode::Backspace, false);
+  inject::key(KeyCode::Unknown, false);  // a key the game does not know is dropped
+  inject::text("Zoë");
+  frame();
+  EXPECT_EQ(log_, (std::vector<std::string>{"back", "backspace"}));
+  EXPECT_EQ(typed, "Zoë");
+  director_->getEventDispatcher().clearTextHandler(&owner);
+}
+
+TEST_F(Window, MinimisingPausesAndRestoringResumes) {
+  int background = 0, foreground = 0;
+  window_->onEnterBackground = [&] { ++background; };
+  window_->onEnterForeground = [&] { ++foreground; };
+  inject::mouseButton(100, 100, true);
+  frame();
+  inject::minimized();
+  frame();
+  EXPECT_TRUE(director_->isPaused());
+  EXPECT_EQ(background, 1);
+  const double t = director_->getTotalTime();
+  frame();
+  EXPECT_EQ(director_->getTotalTime(), t);  // time stands still in the background
+  inject::restored();
+  frame();
+  EXPECT_FALSE(director_->isPaused());
+  EXPECT_EQ(foreground, 1);
+  // The held press was cancelled when the window went away; its late lift is not a touch.
+  inject::mouseButton(100, 100, false);
+  frame();
+  EXPECT_EQ(log_, (std::vector<std::string>{"began 133,1146"}));
+}
+
+TEST_F(Window, ScreenshotsAtTheWindowSizeOrTheDesignSize) {
+  const std::string path = "/tmp/quindle_window_shot_" + std::to_string(getpid()) + ".png";
+  std::string error;
+  ASSERT_TRUE(window_->saveScreenshot(*director_, path, true, &error)) << error;
+  auto size = readImageSize(path);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, (Size{540, 960}));
+  ASSERT_TRUE(window_->saveScreenshot(*director_, path, false, &error)) << error;
+  size = readImageSize(path);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, (Size{720, 1280}));
+  std::remove(path.c_str());
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheDirector) {
+  inject::quit();
+  window_->run(*director_);  // returns once the quit is seen
+  EXPECT_TRUE(director_->isEnded());
+}
+
+}  // namespace
