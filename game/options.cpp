@@ -8,3 +8,23 @@ int CurTheme = 1;
 int CurCardTheme = 1;
 int CardFront = 4;
 bool isAutoHintEnable = true;
+
+#include "app/game_controller.h"
+
+namespace {
+int stored(const char* key, int def, int lo, int hi) {
+  const int v = GameController::getInstance()->getIntegerForKey(key, def);
+  return v < lo || v > hi ? def : v;
+}
+}  // namespace
+
+void loadOptionGlobals() {
+  GameMode = stored("GameMode", 3, 1, 3);
+  if (GameMode != 1 && GameMode != 3) GameMode = 3;
+  WildCardMode = stored("WildCardMode", 2, 1, 3);
+  TotalWildCard = stored("TotalWildCard_", 2, 1, 2);
+  CurTheme = stored("CurTheme", 1, 1, 13);
+  CurCardTheme = stored("CurCardTheme", 1, 1, 16);
+  CardFront = stored("CardFront", 4, 1, 4);
+  isAutoHintEnable = GameController::getInstance()->getBoolForKey("isAutoHintEnable", true);
+}

@@ -12,3 +12,6 @@ extern int CurTheme;
 extern int CurCardTheme;
 extern int CardFront;
 extern bool isAutoHintEnable;
+
+// Reads the options from the settings store; a stored value out of range keeps the default.
+void loadOptionGlobals();

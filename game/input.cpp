@@ -1,0 +1,251 @@
+// Touches on the table: which card a touch picks up, dragging it, the stock turns and the
+// recycle of the waste.
+#include <memory>
+
+#include "engine/core/action.h"
+#include "engine/core/events.h"
+#include "engine/nodes/sprite.h"
+#include "game/card.h"
+#include "game/game_play.h"
+#include "game/options.h"
+#include "game/table_constants.h"
+
+using namespace engine;
+
+void GamePlay::createAllListener() {
+  auto touch = std::make_unique<TouchListener>();
+  touch->setSwallowTouches(true);
+  touch->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };
+  touch->onTouchMoved = [this](const Touch& t) { onTouchMoved(t); };
+  touch->onTouchEnded = [this](const Touch& t) { onTouchEnded(t); };
+  touch->onTouchCancelled = [this](const Touch& t) { onTouchCancelled(t); };
+  addTouchListener(std::move(touch));
+  auto keys = std::make_unique<KeyListener>();
+  keys->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
+  addKeyListener(std::move(keys));
+}
+
+static bool under(const Node* n, Vec2 p) { return n->getBoundingBox().containsPoint(p); }
+
+bool GamePlay::onTouchBegan(const Touch& touch) {
+  // The quit, shop, notification and rate popups come with the game screen; none exists yet.
+  if (gameState_ != table::kStatePlay || !touchReady_) return false;
+  unschedule("autoHint");
+  touchReady_ = false;
+
+  selection_.carried.clear();
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    schedule("updateGameTimer", [this](float dt) { updateGameTimer(dt); }, table::kClockTick);
+  }
+
+  const Vec2 p = boardPoint(touch);
+  bool picked = false;
+  // a. Tableau piles, from the top card down: the first open card under the finger.
+  for (int pile = 1; pile <= 7 && !picked; ++pile) {
+    const auto& cards = piles_[size_t(pile - 1)];
+    for (size_t i = cards.size(); i-- > 0;) {
+      Card* c = cards[i];
+      if (c->isCardOpen() && c->getCurStack() < table::kStockStack && under(c, p)) {
+        picked = pickUp(c, pile);
+        break;
+      }
+    }
+  }
+  // b. Foundation tops.
+  for (int f = 0; f < 4 && !picked; ++f) {
+    const auto& cards = foundations_[size_t(f)];
+    for (size_t i = cards.size(); i-- > 0;) {
+      Card* c = cards[i];
+      if (c->isCardOpen() && c->getLocalZOrder() == table::kFoundationTopZ && under(c, p)) {
+        picked = pickUp(c, table::kFirstFoundation + f);
+        break;
+      }
+    }
+  }
+  // c. The upper wild card at home, while it can be used.
+  if (!picked) {
+    for (Card* c : home_) {
+      if (c->isCardOpen() && c->getLocalZOrder() == TotalWildCard && c->getOpacity() != table::kSpentWildOpacity &&
+          under(c, p)) {
+        picked = pickUp(c, table::kHomeStack);
+        break;
+      }
+    }
+  }
+  // d. Stock and waste, from the last card: a face-down card turns the stock, the waste top is taken.
+  bool stockTouched = false;
+  if (!picked) {
+    for (size_t i = stock_.size(); i-- > 0;) {
+      Card* c = stock_[i];
+      if (!under(c, p)) continue;
+      if (!c->isCardOpen()) {
+        turnStock(int(i));
+        stockTouched = true;
+        break;
+      }
+      if (c->getLocalZOrder() == table::kWasteTopZ) {
+        picked = pickUp(c, table::kStockStack);
+        stockTouched = true;
+        break;
+      }
+    }
+  }
+  // e. The empty stock's place turns the waste over.
+  if (!picked && !stockTouched && under(stockHolder_, p) && !stock_.empty()) {
+    bool anyFaceDown = false;
+    for (Card* c : stock_) anyFaceDown = anyFaceDown || !c->isCardOpen();
+    if (!anyFaceDown) recycleWaste();
+  }
+
+  if (!picked && selection_.tapCount > 0 && selection_.card) {
+    // A pending wild-card single tap is given up.
+    selection_.tapCount = 0;
+    selection_.card->setPosition(selection_.startPosition);
+    selection_.card->setLocalZOrder(selection_.startZ);
+    selection_.card->setGlowOff();
+  }
+  return true;
+}
+
+bool GamePlay::pickUp(Card* card, int stack) {
+  destroyAllDummyCards();
+  selection_.card = card;
+  selection_.startPosition = card->getPosition();
+  selection_.startZ = card->getLocalZOrder();
+  selection_.single = false;
+  selection_.sourcePile = -1;
+  card->setGlowOn();
+  if (stack >= table::kFirstPile && stack <= table::kLastPile) {
+    const auto& pile = piles_[size_t(stack - 1)];
+    selection_.sourcePile = stack - 1;
+    size_t at = 0;
+    while (at < pile.size() && pile[at] != card) ++at;
+    selection_.single = at + 1 == pile.size();
+    for (size_t i = at + 1; i < pile.size(); ++i) {
+      selection_.carried.push_back(pile[i]);
+      pile[i]->setGlowOn();
+    }
+  }
+  selection_.index = -1;
+  for (int id = 0; id < 52; ++id)
+    if (cards_[size_t(id)] == card) selection_.index = id;
+  if (selection_.index < 0)
+    for (size_t k = 0; k < wildCards_.size(); ++k)
+      if (wildCards_[k] == card) selection_.index = int(k);
+  if (!card->isWildCard() || stack == table::kHomeStack) {
+    unschedule("changeWildCard");
+    selection_.tapCount = 0;
+  }
+  return true;
+}
+
+void GamePlay::onTouchMoved(const Touch& touch) {
+  Card* c = selection_.card;
+  if (!c) return;
+  c->setPosition(c->getPosition() + touch.getDelta());
+  c->setLocalZOrder(table::kDragZ);
+  for (size_t i = 0; i < selection_.carried.size(); ++i) {
+    Card* carried = selection_.carried[i];
+    carried->setPosition(c->getPositionX(), c->getPositionY() - table::kPlacedStep * float(i + 1));
+    carried->setLocalZOrder(table::kCarriedDragZ + int(i));
+  }
+  if (selection_.tapCount == 1 && c->getPosition().distance(selection_.startPosition) > table::kTapCancelDistance) {
+    unschedule("changeWildCard");
+    selection_.tapCount = 0;
+  }
+}
+
+void GamePlay::onTouchEnded(const Touch&) {
+  touchReady_ = true;
+  scheduleAutoHint();
+  if (!selection_.card) {
+    selection_.single = false;
+    return;
+  }
+  glowOffAll();
+  const bool tap = selection_.card->getPosition().distance(selection_.startPosition) < table::kTapDistance;
+  if (selection_.card->isWildCard()) {
+    // Wild cards take their identity by their own rules; until those exist they go back.
+    returnToStart(!tap);
+  } else {
+    placeRegular(tap);
+  }
+  selection_.clear();
+}
+
+void GamePlay::onTouchCancelled(const Touch& touch) { onTouchEnded(touch); }
+
+// --- the stock ---
+
+void GamePlay::turnStock(int n) {
+  glowOffAll();
+  destroyAllDummyCards();
+  playSound("sfx_card_pick.mp3");
+  ++moves_;
+  const float sx = geometry_.stock.x, y = geometry_.stock.y;
+  auto slide = [y](Card* c, float x, float delay, float time) {
+    c->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(time, {x, y})));
+  };
+  const int count = int(stock_.size());
+  if (GameMode == 1) {
+    if (n + 1 < count) {
+      stock_[size_t(n + 1)]->setLocalZOrder(table::kWasteSecondZ);
+      slide(stock_[size_t(n + 1)], sx - table::kWasteSecondDx, 0, table::kCardSlide);
+    }
+    if (n + 2 < count) {
+      stock_[size_t(n + 2)]->setLocalZOrder(table::kWasteThirdZ);
+      slide(stock_[size_t(n + 2)], sx - table::kWasteThirdDx, 0, table::kCardSlide);
+    }
+    Card* top = stock_[size_t(n)];
+    undo_.append(cardId(top), table::kStockStack, table::kStockStack);
+    top->setLocalZOrder(table::kWasteTopZ);
+    top->openCard();
+    slide(top, sx - table::kWasteTopDx, table::kStockSlideDelay, table::kStockSlide);
+  } else {
+    for (int i = n + 1, z = table::kWasteOlderStartZ; i < count; ++i, --z) {
+      stock_[size_t(i)]->setLocalZOrder(z);
+      slide(stock_[size_t(i)], sx - table::kWasteThirdDx, table::kStockSlideDelay, table::kStockSlide);
+    }
+    const float dx[3] = {table::kWasteTopDx, table::kWasteSecondDx, table::kWasteThirdDx};
+    const int z[3] = {table::kWasteTopZ, table::kWasteSecondZ, table::kWasteThirdZ};
+    const int turned = n >= 2 ? 3 : n + 1;
+    // Card n - turned + 1 becomes the waste top, card n lies deepest in the fan.
+    for (int j = 0; j < turned; ++j) {
+      Card* c = stock_[size_t(n - turned + 1 + j)];
+      c->setLocalZOrder(z[j]);
+      c->openCard();
+      slide(c, sx - dx[j], table::kStockSlideDelay, table::kStockSlide);
+    }
+    undo_.append(cardId(stock_[size_t(n - turned + 1)]), table::kStockStack, table::kStockStack);
+    if (n == 0) {
+      // The last card of the stock: the two previous waste cards come back into the fan.
+      for (int j = 1; j <= 2 && j < count; ++j) {
+        Card* c = stock_[size_t(j)];
+        c->stopAllActions();
+        c->setLocalZOrder(z[j]);
+        slide(c, sx - dx[j], table::kStockSlideDelay, table::kStockSlide);
+      }
+    }
+  }
+  blockTouches(table::kTouchBlock);
+  selection_.clear();
+}
+
+void GamePlay::recycleWaste() {
+  playSound("sfx_btn_click.mp3");
+  ++moves_;
+  destroyAllDummyCards();
+  undo_.append(cardId(stock_.front()), table::kRecycleMarker, table::kRecycleMarker);
+  for (size_t i = 0; i < stock_.size(); ++i) {
+    Card* c = stock_[i];
+    const int z = int(i);
+    c->runAction(Sequence::create(
+        DelayTime::create(table::kRecycleStartDelay + table::kRecyclePerCard * float(i)),
+        CallFunc::create([c] { c->setLocalZOrder(table::kRecycleZ); c->closeCard(); }),
+        DelayTime::create(table::kRecycleFlipWait), MoveTo::create(table::kRecycleSlide, geometry_.stock),
+        CallFunc::create([c, z] { c->setLocalZOrder(z); })));
+  }
+  glowOffAll();
+  blockTouches(table::kTouchBlock + table::kRecyclePerCard * float(stock_.size() - 1));
+}

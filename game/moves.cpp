@@ -1,0 +1,347 @@
+// Where a lifted regular card goes (drag: where it was dropped; tap: the preferred legal
+// place), and swapCardStack, the one operation that moves cards between stacks.
+#include <algorithm>
+
+#include "engine/core/action.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/nodes/sprite.h"
+#include "game/card.h"
+#include "game/game_play.h"
+#include "game/options.h"
+#include "game/table_constants.h"
+
+using namespace engine;
+
+namespace {
+// A dragged card lands on a card when its bounds contain that card's position.
+bool landsOnCard(const Card* dragged, const Node* target) {
+  return dragged->getBoundingBox().containsPoint(target->getPosition());
+}
+// ... and on a placeholder when the placeholder's bounds contain the dragged card's position.
+bool landsOnPlaceholder(const Card* dragged, const Node* holder) {
+  return holder->getBoundingBox().containsPoint(dragged->getPosition());
+}
+bool isEmpty(const Sprite* holder) { return holder->getOpacity() == table::kEmptyMark; }
+}  // namespace
+
+bool GamePlay::carriesFromPile() const { return selection_.sourcePile >= 0 && !selection_.carried.empty(); }
+
+int GamePlay::foundationIndexOf(const Card* card) const {
+  const int s = card->getCurStack();
+  return s >= table::kFirstFoundation && s <= table::kLastFoundation ? s - table::kFirstFoundation + 1 : 0;
+}
+
+void GamePlay::placeRegular(bool tap) {
+  Card* c = selection_.card;
+  const int num = c->getCardNum();
+  // Aces, kings and every tap block input briefly; a good drag of a middle rank does not.
+  if (tap || num == 1 || num == 13) blockTouches(table::kTouchBlock);
+  if (tap) {
+    if (!tapRegular()) {
+      returnToStart(false);
+      c->wrongEffect();
+    }
+  } else if (!dragRegular()) {
+    blockTouches(table::kTouchBlock);
+    returnToStart(true);
+  }
+}
+
+// Puts the selected card and its carried cards back: at once, or sliding in 0.2 s.
+void GamePlay::returnToStart(bool animated) {
+  Card* c = selection_.card;
+  const Vec2 start = selection_.startPosition;
+  const int z = selection_.startZ;
+  auto put = [&](Card* card, Vec2 at, int zAt) {
+    if (!animated) {
+      card->setPosition(at);
+      card->setLocalZOrder(zAt);
+      return;
+    }
+    card->stopAllActions();
+    card->runAction(Sequence::create(MoveTo::create(table::kCardSlide, at),
+                                     CallFunc::create([card, zAt] { card->setLocalZOrder(zAt); })));
+  };
+  put(c, start, z);
+  for (size_t i = 0; i < selection_.carried.size(); ++i)
+    put(selection_.carried[i], start - Vec2{0, table::kPlacedStep * float(i + 1)}, z + int(i) + 1);
+}
+
+// --- drag ---
+
+bool GamePlay::dragRegular() {
+  Card* c = selection_.card;
+  const CardFacts me = facts(c);
+  int target = -1;
+  uint8_t mark = table::kDragPlacedMark;
+
+  if (me.num == 1) {
+    for (int f = 1; f <= 4 && target < 0; ++f) {
+      Sprite* holder = foundationHolders_[size_t(f - 1)];
+      if (landsOnPlaceholder(c, holder) && isEmpty(holder) && c->getOpacity() == table::kOccupiedMark) {
+        c->setPosition(holder->getPosition());
+        c->setLocalZOrder(table::kFoundationTopZ);
+        holder->setOpacity(table::kOccupiedMark);
+        target = table::kFirstFoundation + f - 1;
+        mark = table::kAceOnFoundationMark;
+      }
+    }
+  } else {
+    // Wild cards with an identity take middle ranks on the tableau.
+    if (me.num != 13) {
+      for (Card* w : wildCards_) {
+        if (isPileTopTarget(facts(w), me) && landsOnCard(c, w)) {
+          c->setPosition(w->getPosition() - Vec2{0, table::kPlacedStep});
+          c->setLocalZOrder(w->getLocalZOrder() + 1);
+          target = w->getCurStack();
+          break;
+        }
+      }
+    }
+    for (int id = 0; id < 52 && target < 0; ++id) {
+      Card* t = cards_[size_t(id)];
+      if (t == c || !landsOnCard(c, t)) continue;
+      const CardFacts tf = facts(t);
+      if (me.num != 13 && isPileTopTarget(tf, me)) {
+        c->setPosition(t->getPosition() - Vec2{0, table::kPlacedStep});
+        c->setLocalZOrder(t->getLocalZOrder() + 1);
+        target = t->getCurStack();
+      } else if (isFoundationTopTarget(tf, me)) {
+        // A foundation never takes a card that has cards on it.
+        if (carriesFromPile()) {
+          returnToStart(false);
+          return true;
+        }
+        c->setPosition(t->getPosition());
+        t->setLocalZOrder(table::kFoundationUnderTopZ);
+        c->setLocalZOrder(table::kFoundationTopZ);
+        target = t->getCurStack();
+        if (me.num == 13) mark = table::kKingOnFoundationMark;
+      }
+    }
+    if (target < 0 && me.num == 13) {
+      for (int p = 1; p <= 7 && target < 0; ++p) {
+        Sprite* holder = pileHolders_[size_t(p - 1)];
+        if (landsOnPlaceholder(c, holder) && isEmpty(holder) && piles_[size_t(p - 1)].empty()) {
+          c->setPosition(holder->getPosition());
+          c->setLocalZOrder(holder->getLocalZOrder() + 1);
+          holder->setOpacity(table::kOccupiedMark);
+          target = p;
+          mark = c->getOpacity();  // a king on an empty pile keeps its mark
+        }
+      }
+    }
+  }
+  if (target < 0) return false;
+
+  for (size_t i = 0; i < selection_.carried.size(); ++i) {
+    Card* carried = selection_.carried[i];
+    carried->setPosition(c->getPositionX(), c->getPositionY() - table::kPlacedStep * float(i + 1));
+    carried->setLocalZOrder(c->getLocalZOrder() + int(i) + 1);
+  }
+  c->setOpacity(mark);
+  c->rightEffect();
+  for (Card* carried : selection_.carried) carried->rightEffect();
+  swapCardStack(selection_.index, c->getCurStack(), target);
+  return true;
+}
+
+// --- tap ---
+
+// A card travelling by tap flies above everything, lands, then takes its place in the stack.
+void GamePlay::slideTo(Card* card, Vec2 to, int zAfter, bool pulse) {
+  card->setLocalZOrder(table::kTapTravelZ);
+  card->stopAllActions();
+  card->runAction(Sequence::create(MoveTo::create(table::kCardSlide, to), CallFunc::create([card, zAfter, pulse] {
+                                     card->setLocalZOrder(zAfter);
+                                     if (pulse) card->rightEffect();
+                                   })));
+}
+
+bool GamePlay::tapRegular() {
+  Card* c = selection_.card;
+  const CardFacts me = facts(c);
+  int target = -1;
+  uint8_t mark = table::kTapPlacedMark;
+
+  auto carryBelow = [&](Vec2 base, int baseZ, int firstGap) {
+    for (size_t i = 0; i < selection_.carried.size(); ++i)
+      slideTo(selection_.carried[i], base - Vec2{0, table::kPlacedStep * float(int(i) + firstGap)}, baseZ + int(i) + 1, true);
+  };
+
+  if (me.num == 1) {
+    for (int f = 1; f <= 4 && target < 0; ++f) {
+      Sprite* holder = foundationHolders_[size_t(f - 1)];
+      if (isEmpty(holder) && c->getOpacity() == table::kOccupiedMark) {
+        holder->setOpacity(table::kOccupiedMark);
+        slideTo(c, holder->getPosition(), table::kFoundationTopZ, true);
+        target = table::kFirstFoundation + f - 1;
+        mark = table::kAceOnFoundationMark;
+      }
+    }
+  } else if (me.num == 13) {
+    for (int id = 0; id < 52 && target < 0; ++id) {
+      Card* t = cards_[size_t(id)];
+      if (t == c || !isFoundationTopTarget(facts(t), me)) continue;
+      if (carriesFromPile()) {
+        returnToStart(false);  // the king stays, without a shake
+        return true;
+      }
+      t->setLocalZOrder(table::kFoundationUnderTopZ);
+      slideTo(c, t->getPosition(), table::kFoundationTopZ, true);
+      target = t->getCurStack();
+      mark = table::kKingOnFoundationMark;
+    }
+    for (int p = 1; p <= 7 && target < 0; ++p) {
+      Sprite* holder = pileHolders_[size_t(p - 1)];
+      if (!isEmpty(holder)) continue;
+      holder->setOpacity(table::kOccupiedMark);
+      const int baseZ = holder->getLocalZOrder() + 1;
+      slideTo(c, holder->getPosition(), baseZ, true);
+      carryBelow(holder->getPosition(), baseZ, 1);
+      target = p;
+      mark = c->getOpacity();
+    }
+  } else {
+    if (selection_.sourcePile < 0 || selection_.single) {
+      for (int f = 1; f <= 4 && target < 0; ++f) {
+        const auto& found = foundations_[size_t(f - 1)];
+        if (found.empty()) continue;
+        Card* top = found.back();
+        if (!top->isCardOpen() || !isFoundationTopTarget(facts(top), me)) continue;
+        top->setLocalZOrder(table::kFoundationUnderTopZ);
+        slideTo(c, top->getPosition(), table::kFoundationTopZ, true);
+        target = table::kFirstFoundation + f - 1;
+      }
+    }
+    for (int p = 1; p <= 7 && target < 0; ++p) {
+      const auto& pile = piles_[size_t(p - 1)];
+      if (pile.empty()) continue;
+      Card* top = pile.back();
+      if (!top->isCardOpen() || top->getCardColor() == me.color || top->getCardNum() != me.num + 1 ||
+          top->getCurStack() == me.stack)
+        continue;
+      const int topZ = top->getLocalZOrder();
+      slideTo(c, top->getPosition() - Vec2{0, table::kPlacedStep}, topZ + 1, true);
+      carryBelow(top->getPosition(), topZ + 1, 2);
+      target = p;
+    }
+  }
+  if (target < 0) return false;
+  c->setOpacity(mark);
+  swapCardStack(selection_.index, c->getCurStack(), target);
+  return true;
+}
+
+// --- execution ---
+
+void GamePlay::swapCardStack(int index, int from, int to) {
+  moved_.clear();
+  ++moves_;
+  // The index names a regular card (0..51) or a wild card (0 or 1): a regular card of that id
+  // in the source stack is meant first, a wild card of that index only when there is none.
+  auto isRegular = [&](const Card* c) { return !c->isWildCard() && index >= 0 && index < 52 && cards_[size_t(index)] == c; };
+  auto isWild = [&](const Card* c) {
+    return c->isWildCard() && index >= 0 && index < int(wildCards_.size()) && wildCards_[size_t(index)] == c;
+  };
+  auto findIn = [&](std::vector<Card*>& v, auto&& extra) {
+    auto it = std::find_if(v.begin(), v.end(), [&](const Card* c) { return isRegular(c) && extra(c); });
+    if (it == v.end()) it = std::find_if(v.begin(), v.end(), [&](const Card* c) { return isWild(c) && extra(c); });
+    return it;
+  };
+  const float sx = geometry_.stock.x, sy = geometry_.stock.y;
+
+  if (from == table::kStockStack) {
+    auto it = findIn(stock_, [](const Card* c) {
+      if (!c->isCardOpen()) return false;
+      const int z = c->getLocalZOrder();
+      return c->isWildCard() ? z == table::kWasteTopZ : (z != table::kWasteSecondZ && z != table::kWasteThirdZ);
+    });
+    if (it == stock_.end()) return;
+    Card* card = *it;
+    undo_.append(cardId(card), to, from);
+    moved_.push_back(card);
+    if (!autoCollect_) {
+      const size_t i = size_t(it - stock_.begin());
+      if (i + 2 < stock_.size()) {
+        Card* second = stock_[i + 2];
+        second->setLocalZOrder(table::kWasteSecondZ);
+        second->runAction(Sequence::create(DelayTime::create(table::kRefanSecondDelay),
+                                           MoveTo::create(table::kStockSlide, {sx - table::kWasteSecondDx, sy})));
+      }
+      if (i + 1 < stock_.size()) {
+        Card* next = stock_[i + 1];
+        next->setLocalZOrder(table::kWasteTopZ);
+        next->runAction(Sequence::create(DelayTime::create(table::kRefanTopDelay),
+                                         MoveTo::create(table::kStockSlide, {sx - table::kWasteTopDx, sy})));
+      }
+    }
+    stock_.erase(it);
+  } else if (from == table::kHomeStack) {
+    auto it = findIn(home_, [](const Card*) { return true; });
+    if (it == home_.end()) return;
+    undo_.append(cardId(*it), to, from);
+    moved_.push_back(*it);
+    home_.erase(it);
+    if (!home_.empty() && TotalWildCard >= 2) {
+      Card* first = home_.front();
+      first->setLocalZOrder(TotalWildCard);
+      first->stopAllActions();
+      first->runAction(MoveTo::create(table::kCardSlide, geometry_.homeSpots[1]));
+    }
+  } else if (from >= table::kFirstPile && from <= table::kLastPile) {
+    auto& pile = piles_[size_t(from - 1)];
+    auto it = findIn(pile, [](const Card* c) { return c->isCardOpen(); });
+    if (it == pile.end()) return;
+    undo_.append(cardId(*it), to, from);
+    moved_.assign(it, pile.end());
+    pile.erase(it, pile.end());
+  } else if (from >= table::kFirstFoundation && from <= table::kLastFoundation) {
+    auto& found = foundations_[size_t(from - table::kFirstFoundation)];
+    if (found.empty() || !(isRegular(found.back()) || isWild(found.back()))) return;
+    undo_.append(cardId(found.back()), to, from);
+    moved_.push_back(found.back());
+    found.pop_back();
+    if (!found.empty()) found.back()->setLocalZOrder(table::kFoundationTopZ);
+  } else {
+    return;
+  }
+
+  auto& dest = list(to);
+  if (to == table::kHomeStack) {
+    dest.insert(dest.end(), moved_.begin(), moved_.end());
+    playSound("sfx_card_drop.mp3");
+  } else if (to >= table::kFirstFoundation && to <= table::kLastFoundation) {
+    if (!dest.empty()) dest.back()->setLocalZOrder(table::kFoundationUnderTopZ);
+    dest.insert(dest.end(), moved_.begin(), moved_.end());
+    Sprite* holder = foundationHolders_[size_t(to - table::kFirstFoundation)];
+    after(table::kShineDelay, [this, holder] { displayShine(holder); });
+  } else if (to >= table::kFirstPile && to <= table::kLastPile) {
+    dest.insert(dest.end(), moved_.begin(), moved_.end());
+    after(table::kPileDropSoundDelay, [this] { playSound("sfx_card_drop.mp3"); });
+  }
+  for (Card* c : moved_) c->setCurStack(to);
+  moved_.clear();
+  if (!autoCollect_) after(table::kCheckOpenDelay, [this] { checkForOpenCard(); });
+}
+
+void GamePlay::checkForOpenCard() {
+  for (int p = 1; p <= 7; ++p) {
+    const auto& pile = piles_[size_t(p - 1)];
+    if (pile.empty())
+      pileHolders_[size_t(p - 1)]->setOpacity(table::kEmptyMark);
+    else if (!pile.back()->isCardOpen())
+      pile.back()->openCard();
+  }
+  after(table::kAutoCollectCheckDelay, [this] { checkAutoCollect(); });
+}
+
+void GamePlay::displayShine(Node* node) {
+  if (auto shine = ParticleSystem::create("CardShine.plist")) {
+    ParticleSystem* p = board_->addChild(std::move(shine), table::kShineZ, std::string("shine"));
+    p->setPosition(node->getPosition());
+    p->setScale(table::kShineScale);
+    p->runAction(Sequence::create(DelayTime::create(table::kShineLife), RemoveSelf::create()));
+  }
+  playSound("sfx_card_set.mp3");
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Every time and z-order of the table, named once. The rules read z-orders and opacities back
+// (the top of a foundation is 20, the playable waste card 55), so these are model values.
+
+namespace table {
+
+// --- stack numbers ---
+constexpr int kStackNone = 0;
+constexpr int kFirstPile = 1, kLastPile = 7;
+constexpr int kStockStack = 8;
+constexpr int kHomeStack = 9;
+constexpr int kFirstFoundation = 10, kLastFoundation = 13;
+constexpr int kRecycleMarker = 133;
+constexpr int kWildIdBase = 100;  // wild card k is stored as 100 + k
+
+// --- game states ---
+constexpr int kStateBlocked = 0, kStatePlay = 1, kStatePopup = 2, kStateWon = 4;
+
+// --- placeholder and card opacity marks ---
+constexpr int kEmptyMark = 254, kOccupiedMark = 255;
+constexpr int kAceOnFoundationMark = 254, kKingOnFoundationMark = 253;
+constexpr int kTapPlacedMark = 254, kDragPlacedMark = 255;
+constexpr int kSpentWildOpacity = 180;
+
+// --- z-orders on the board ---
+constexpr int kBoardZ = 2;
+constexpr int kPlaceholderZ = 0;
+constexpr int kFoundationTopZ = 20, kFoundationUnderTopZ = 19;
+constexpr int kWasteTopZ = 55, kWasteSecondZ = 50, kWasteThirdZ = 45, kWasteOlderStartZ = 39;
+constexpr int kRecycleZ = 60;
+constexpr int kTapTravelZ = 100;
+constexpr int kDealTravelZ = 101;
+constexpr int kDragZ = 150, kCarriedDragZ = 151;
+constexpr int kShineZ = 150;
+
+// --- distances (design units) ---
+constexpr float kTapDistance = 20;        // a lift below this is a tap
+constexpr float kTapCancelDistance = 30;  // a pending wild-card tap is cancelled past this
+constexpr float kDealRowStep = 20;        // a dealt card lies 20 below the one before
+constexpr float kPlacedStep = 35;         // a placed or carried card lies 35 below
+constexpr float kWasteTopDx = 105, kWasteSecondDx = 145, kWasteThirdDx = 185;
+constexpr float kParkedY = -5000000;      // far below the screen: wild cards out of play
+
+// --- times (seconds) ---
+constexpr float kCardSlide = 0.2f;
+constexpr float kStockSlide = 0.3f;
+constexpr float kStockSlideDelay = 0.2f;
+constexpr float kTouchBlock = 0.7f;
+constexpr float kRecycleStartDelay = 0.2f, kRecyclePerCard = 0.15f, kRecycleFlipWait = 0.3f,
+                kRecycleSlide = 0.1f;
+constexpr float kRefanSecondDelay = 0.3f, kRefanTopDelay = 0.2f;
+constexpr float kCheckOpenDelay = 0.1f;
+constexpr float kAutoCollectCheckDelay = 0.5f;
+constexpr float kPileDropSoundDelay = 0.2f;
+constexpr float kShineDelay = 0.4f, kShineLife = 1.5f, kShineScale = 0.6f;
+constexpr float kAutoHintDelay = 5.0f;
+constexpr float kDealOpenDelay = 6.0f, kDealPlayDelay = 1.0f;
+constexpr float kClockTick = 1.0f;
+
+// When the card dealt to row r of pile p starts moving.
+constexpr float dealDelay(int row, int pile) {
+  constexpr float k[7] = {0, 1, 2, 3, 4, 5, 5.8f};
+  const float l0 = row <= 4 ? 4.0f : row == 5 ? 2.0f : 0.0f;
+  return 1.0f + 0.9f * k[row] + 0.15f * (l0 - float(pile - 1));
+}
+
+}  // namespace table

@@ -1,0 +1,78 @@
+// The table as JSON for the automation dump: stacks by number, cards by id, the undo record
+// and the placeholders' empty marks. Positions are design units of the visible area.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/nodes/sprite.h"
+#include "game/card.h"
+#include "game/game_play.h"
+#include "game/table_constants.h"
+
+using namespace engine;
+
+std::string GamePlay::dumpTable() const {
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  auto key = [&](const std::string& k) { w.Key(k.c_str(), rapidjson::SizeType(k.size())); };
+  w.StartObject();
+  key("state");
+  w.Int(gameState_);
+  key("moves");
+  w.Int(moves_);
+
+  key("stacks");
+  w.StartObject();
+  for (int s = table::kFirstPile; s <= table::kLastFoundation; ++s) {
+    key(std::to_string(s));
+    w.StartArray();
+    for (const Card* c : stackList(s)) w.Int(cardId(c));
+    w.EndArray();
+  }
+  w.EndObject();
+
+  key("cards");
+  w.StartObject();
+  auto card = [&](const Card* c) {
+    if (!c) return;
+    key(std::to_string(cardId(c)));
+    const Vec2 at = board_->convertToWorldSpace(c->getPosition());
+    w.StartObject();
+    key("num"), w.Int(c->getCardNum());
+    key("type"), w.Int(c->getCardType());
+    key("color"), w.Int(c->getCardColor());
+    key("open"), w.Bool(c->isCardOpen());
+    key("wild"), w.Bool(c->isWildCard());
+    key("assigned"), w.Bool(c->isAssigned());
+    key("stack"), w.Int(c->getCurStack());
+    key("x"), w.Double(at.x);
+    key("y"), w.Double(at.y);
+    key("z"), w.Int(c->getLocalZOrder());
+    key("opacity"), w.Int(c->getOpacity());
+    w.EndObject();
+  };
+  for (const Card* c : cards_) card(c);
+  for (const Card* c : wildCards_) card(c);
+  w.EndObject();
+
+  key("undo");
+  w.StartArray();
+  for (size_t i = 0; i < undo_.size(); ++i) {
+    w.StartObject();
+    key("card"), w.Int(undo_.UndoCardList[i]);
+    key("prev"), w.Int(undo_.UndoPrevStack[i]);
+    key("new"), w.Int(undo_.UndoNewStack[i]);
+    w.EndObject();
+  }
+  w.EndArray();
+
+  key("placeholders");
+  w.StartObject();
+  for (int p = 1; p <= 7; ++p) key("pile:" + std::to_string(p)), w.Int(pileHolders_[size_t(p - 1)]->getOpacity());
+  for (int f = 1; f <= 4; ++f) key("foundation:" + std::to_string(f)), w.Int(foundationHolders_[size_t(f - 1)]->getOpacity());
+  key("stock"), w.Int(stockHolder_->getOpacity());
+  for (size_t k = 0; k < homeHolders_.size(); ++k) key("home:" + std::to_string(k + 1)), w.Int(homeHolders_[k]->getOpacity());
+  w.EndObject();
+
+  w.EndObject();
+  return buf.GetString();
+}

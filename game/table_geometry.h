@@ -1,0 +1,25 @@
+#pragma once
+// The fixed places of the table, computed once from the centre of the visible area.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+struct TableGeometry {
+  std::array<engine::Vec2, 7> piles;        // tableau piles 1 to 7
+  engine::Vec2 stock;
+  std::array<engine::Vec2, 3> homeSpots;    // wild card k uses spot k
+  std::array<engine::Vec2, 4> foundations;  // above piles 1 to 4
+
+  static TableGeometry forVisibleSize(engine::Size visible);
+  engine::Vec2 pile(int number) const { return piles[size_t(number - 1)]; }
+  engine::Vec2 foundation(int index1) const { return foundations[size_t(index1 - 1)]; }
+};
+
+// Names the leaderboards use: kinds, periods and month abbreviations.
+struct LeaderboardNames {
+  std::vector<std::string> kinds, periods, months;
+  static LeaderboardNames make();
+};
