@@ -52,7 +52,7 @@ constexpr engine::Color4B kTextRed{255, 0, 0, 255};
 constexpr const char* kFaceBackground = "card_bg.png";
 constexpr const char* kPickSound = "sfx_card_pick.mp3";
 
-// Rows 1 to 10; the nine's centre pip sits at x 45 on purpose (the art is drawn for it).
+// Rows 1 to 10. The nine's centre pip sits at x 45, one unit left of the column.
 const std::array<std::vector<Vec2>, 11> kPips = {{
     {},
     {{46, 71}},
