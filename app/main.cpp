@@ -25,6 +25,7 @@
 #include "engine/services/application.h"
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
+#include "game/game_play.h"
 #include "platform/extras_impl_desktop.h"
 #include "plugins/plugin_layer.h"
 #include "ui/menu_splash.h"
@@ -39,8 +40,7 @@ std::string exeDir() {
   return ec ? std::string(".") : p.parent_path().string();
 }
 
-// The scenes of the game by id. Until the main menu and the game exist, scene 1 opens the
-// game at once and the game is the engine's demo scene.
+// The scenes of the game by id. Until the main menu exists, scene 1 opens the game at once.
 void registerScenes() {
   GameController* gc = GameController::getInstance();
   gc->registerScene(0, [](int) { return MenuSplash::scene(); });
@@ -49,7 +49,7 @@ void registerScenes() {
     s->scheduleOnce("openGame", [](float) { GameController::getInstance()->createScene(4, 0); }, 0);
     return s;
   });
-  gc->registerScene(4, [](int) -> std::unique_ptr<Scene> { return quindle::DemoScene::create(); });
+  gc->registerScene(4, [](int arg) { return GamePlay::scene(arg); });
 }
 
 // Everything the app keeps for its life, in launch order; the splash is the first scene.
@@ -74,6 +74,9 @@ void registerDumpSections(automation::ScriptDriver& driver) {
     w.StartArray();
     for (const std::string& s : Application::instance().openedURLs()) w.String(s.c_str(), rapidjson::SizeType(s.size()));
     w.EndArray();
+  });
+  driver.registerDumpSectionJson("game", [] {
+    return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpTable() : std::string("null");
   });
   driver.registerDumpSection("settings", [](automation::JsonWriter& w) {
     w.StartObject();

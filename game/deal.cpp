@@ -1,4 +1,5 @@
 // The deal of a new game, the turn-up at its end, and the per-frame refresh.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/table_constants.h"
+#include "app/ui_style.h"
 
 using namespace engine;
 
@@ -33,6 +35,7 @@ void GamePlay::startGame() {
   panel->setScaleY(0.7f);
   wildCountLabel_ = board_->addChild(Label::createWithTTF("", Label::kDefaultFont, 28), 1, std::string("wildCount"));
   wildCountLabel_->setPosition(c + Vec2{-280, -318});
+  wildCountLabel_->setTextColor(ui_style::kTextColor);
   auto* wildText = board_->addChild(Sprite::create("wildCardText.png"), 1, std::string("wildCardText"));
   wildText->setPosition(c + Vec2{-270, -355});
   auto* remaining = board_->addChild(Sprite::create("txtremaining.png"), 1, std::string("txtremaining"));
@@ -84,6 +87,9 @@ void GamePlay::startGame() {
       piles_[size_t(p - 1)].push_back(card);
     }
   }
+  // Every pile now holds cards: its placeholder must say so, or a tapped king would take an
+  // occupied pile for an empty one.
+  for (Sprite* holder : pileHolders_) holder->setOpacity(table::kOccupiedMark);
 
   // 6. The stock: the undealt cards in id order, a left-over wild card after each id; shuffled.
   for (int id = 0; id < 52; ++id) {
@@ -160,4 +166,82 @@ void GamePlay::updateGame(float) {
     std::snprintf(text, sizeof text, "%d", GameController::getInstance()->getIntegerForKey("totalWildCard", 0));
     wildCountLabel_->setString(text);
   }
+}
+
+void GamePlay::setUpTable(const TableSetup& setup) {
+  if (!dealt_) startGame();
+  stopAllActions();
+  for (Card* c : cards_) c->stopAllActions();
+  for (auto& pile : piles_) pile.clear();
+  for (auto& f : foundations_) f.clear();
+  stock_.clear();
+  undo_ = UndoHistory{};
+  moves_ = 0;
+  std::array<bool, 52> placed{};
+  auto take = [&](int id, int stack) {
+    Card* c = cards_[size_t(id)];
+    placed[size_t(id)] = true;
+    c->setCurStack(stack);
+    c->setOpacity(table::kOccupiedMark);
+    return c;
+  };
+  auto show = [](Card* c, bool open) {
+    if (open)
+      c->stateOpenCard();
+    else
+      c->closeCardTexture();
+  };
+
+  for (int p = 1; p <= 7; ++p) {
+    const auto& ids = setup.piles[size_t(p - 1)];
+    const int down = setup.faceDown[size_t(p - 1)];
+    for (size_t r = 0; r < ids.size(); ++r) {
+      Card* c = take(ids[r], p);
+      const int ri = int(r);
+      const float dy = table::kDealRowStep * float(std::min(ri, down)) + table::kPlacedStep * float(std::max(0, ri - down));
+      c->setPosition(geometry_.pile(p) - engine::Vec2{0, dy});
+      c->setLocalZOrder(ri);
+      show(c, ri >= down);
+      piles_[size_t(p - 1)].push_back(c);
+    }
+    pileHolders_[size_t(p - 1)]->setOpacity(ids.empty() ? table::kEmptyMark : table::kOccupiedMark);
+  }
+  for (int f = 1; f <= 4; ++f) {
+    const auto& ids = setup.foundations[size_t(f - 1)];
+    for (size_t i = 0; i < ids.size(); ++i) {
+      Card* c = take(ids[i], table::kFirstFoundation + f - 1);
+      c->setPosition(geometry_.foundation(f));
+      const size_t top = ids.size() - 1;
+      c->setLocalZOrder(i == top ? table::kFoundationTopZ : i + 1 == top ? table::kFoundationUnderTopZ : int(i));
+      if (c->getCardNum() == 1) c->setOpacity(table::kAceOnFoundationMark);
+      show(c, true);
+      foundations_[size_t(f - 1)].push_back(c);
+    }
+    foundationHolders_[size_t(f - 1)]->setOpacity(ids.empty() ? table::kEmptyMark : table::kOccupiedMark);
+  }
+  std::vector<int> down = setup.stock;
+  for (int id : setup.stock) placed[size_t(id)] = true;
+  for (int id : setup.waste) placed[size_t(id)] = true;
+  for (int id = 0; id < 52; ++id)
+    if (!placed[size_t(id)]) down.push_back(id);
+  for (int id : down) {
+    Card* c = take(id, table::kStockStack);
+    c->setPosition(geometry_.stock);
+    c->setLocalZOrder(int(stock_.size()));
+    show(c, false);
+    stock_.push_back(c);
+  }
+  const float sx = geometry_.stock.x, sy = geometry_.stock.y;
+  for (size_t i = 0; i < setup.waste.size(); ++i) {
+    Card* c = take(setup.waste[i], table::kStockStack);
+    const float dx = i == 0 ? table::kWasteTopDx : i == 1 ? table::kWasteSecondDx : table::kWasteThirdDx;
+    c->setPosition(sx - dx, sy);
+    c->setLocalZOrder(i == 0 ? table::kWasteTopZ : i == 1 ? table::kWasteSecondZ : table::kWasteThirdZ);
+    show(c, true);
+    stock_.push_back(c);
+  }
+  for (Card* w : home_) w->stateOpenCard();
+  selection_ = Selection{};
+  touchReady_ = true;
+  gameState_ = table::kStatePlay;
 }

@@ -12,6 +12,7 @@
 #include "game/card.h"
 #include "game/options.h"
 #include "game/table_constants.h"
+#include "app/ui_style.h"
 #include "plugins/plugin_layer.h"
 
 using namespace engine;
@@ -78,9 +79,11 @@ void GamePlay::initGame() {
   board_->addChild(Sprite::create("selectPanel1.png"), 0, std::string("clockPanel"))->setPosition(c + Vec2{400, -429});
   clockLabel_ = board_->addChild(Label::createWithTTF("00:00", Label::kDefaultFont, 28), 1, std::string("clock"));
   clockLabel_->setPosition(c + Vec2{280, -429});
+  clockLabel_->setTextColor(ui_style::kTextColor);
   board_->addChild(Sprite::create("selectPanel1.png"), 0, std::string("movesPanel"))->setPosition(c + Vec2{360, -490});
   movesLabel_ = board_->addChild(Label::createWithTTF("MOVES : 1000", Label::kDefaultFont, 28), 1, std::string("moves"));
   movesLabel_->setPosition(c + Vec2{250, -490});
+  movesLabel_->setTextColor(ui_style::kTextColor);
 
   for (int f = 1; f <= 4; ++f)
     foundationHolders_[size_t(f - 1)] = addPlaceholder("Ashadow.png", geometry_.foundation(f), "foundation:" + std::to_string(f));

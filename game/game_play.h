@@ -52,6 +52,17 @@ struct UndoHistory {
   size_t size() const { return UndoCardList.size(); }
 };
 
+// A table to lay out at once: card ids per stack. Each pile lists its cards bottom first, its
+// first `faceDown` cards face down; the waste lists face-up cards newest first; regular cards
+// not named anywhere go face down into the stock after `stock`.
+struct TableSetup {
+  std::array<std::vector<int>, 7> piles;
+  std::array<int, 7> faceDown{};
+  std::array<std::vector<int>, 4> foundations;
+  std::vector<int> stock;
+  std::vector<int> waste;
+};
+
 class GamePlay : public engine::Layer {
  public:
   // The live game layer, if any.
@@ -70,6 +81,8 @@ class GamePlay : public engine::Layer {
 
   // --- deal and state ---
   void startGame();
+  // Lays a given table out at once and opens it for play (restoring a game, and tests).
+  void setUpTable(const TableSetup& setup);
   void openUpperCard();
   void setGameState(int state) { gameState_ = state; }
   int getGameState() const { return gameState_; }

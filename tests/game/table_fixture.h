@@ -1,0 +1,51 @@
+#pragma once
+// A dealt game layer in a headless scene, with helpers to lay out a table and to touch cards
+// through the real input path.
+
+#include <string>
+#include <vector>
+
+#include "game/card.h"
+#include "game/game_play.h"
+#include "game/table_constants.h"
+#include "tests/game/game_fixture.h"
+
+struct TableFixture : GameFixture {
+  GamePlay* game = nullptr;
+
+  // Deals a game with these options and this seed.
+  GamePlay* deal(int gameMode = 3, int wildMode = 2, int totalWild = 2, long seed = 1, int wildStock = 5) {
+    gc->setIntegerForKey("GameMode", gameMode);
+    gc->setIntegerForKey("WildCardMode", wildMode);
+    gc->setIntegerForKey("TotalWildCard_", totalWild);
+    gc->setIntegerForKey("totalWildCard", wildStock);
+    GameController::seedRandom(seed);
+    if (game) game->removeFromParent();
+    game = scene->addChild(std::make_unique<GamePlay>());
+    return game;
+  }
+  // Deals, then lays out `setup` at once; the table is open for play.
+  GamePlay* table(const TableSetup& setup, int gameMode = 3) {
+    deal(gameMode);
+    game->setUpTable(setup);
+    return game;
+  }
+
+  Card* card(int id) const { return game->regularCard(id); }
+  engine::Vec2 at(const engine::Node* n) const { return testing_support::Harness::centreOf(n); }
+  void tapCard(int id) { h.tap(at(card(id))); }
+  void dragCard(int id, engine::Vec2 to) { h.drag(at(card(id)), to); }
+  std::vector<int> ids(int stack) const {
+    std::vector<int> out;
+    for (const Card* c : game->stackList(stack)) out.push_back(game->cardId(c));
+    return out;
+  }
+  int lastUndo(int which) const {  // 0 card, 1 new stack, 2 previous stack
+    const UndoHistory& u = game->undo();
+    const auto& list = which == 0 ? u.UndoCardList : which == 1 ? u.UndoNewStack : u.UndoPrevStack;
+    return list.empty() ? -1 : list.back();
+  }
+};
+
+// Card ids by suit type (1, 2 black; 3, 4 red) and rank.
+constexpr int id(int type, int num) { return cardIdOf(type, num); }
