@@ -28,6 +28,7 @@ bool parseSize(std::string_view s, int& w, int& h) {
 std::string launchUsage() {
   return "usage: quindle [options]\n"
          "  --headless          run without a window (with --script: simulated time)\n"
+         "  --demo              open the engine's demo scene instead of the splash and menu\n"
          "  --window WxH        window size in pixels (default 540x960)\n"
          "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
          "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
@@ -55,6 +56,8 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
     std::string v;
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--demo") {
+      o.demo = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {

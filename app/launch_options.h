@@ -10,6 +10,7 @@ namespace quindle {
 
 struct LaunchOptions {
   bool headless = false;
+  bool demo = false;  // the engine's demo scene instead of the launch sequence
   int windowWidth = 540;
   int windowHeight = 960;
   std::string dataDir;

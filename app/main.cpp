@@ -142,7 +142,7 @@ int runHeadless(const quindle::LaunchOptions& o) {
     Director director;
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
-    launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
+    if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
     if (o.scriptFile.empty()) {
       // A smoke run: one second of frames.
       for (int i = 0; i < 60 && !director.isEnded(); ++i) director.step(float(automation::ScriptDriver::kFrame));
@@ -177,7 +177,7 @@ int runWindow(const quindle::LaunchOptions& o) {
       if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->resumeAll();
     };
     AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
-    launch(ctx, window->frameSize());
+    if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, window->frameSize());
     if (!o.scriptFile.empty())
       status = runScript(director, o.scriptFile, window.get());
     else

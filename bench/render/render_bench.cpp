@@ -1,15 +1,19 @@
 // One frame of the table into the offscreen software canvas: 60 card-sized sprites over a
-// full-screen background, as the game screen draws them. Reports microseconds per frame.
+// full-screen background, as the game screen draws them, alone or with a running particle effect
+// from the generated assets. Reports microseconds per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/texture_cache.h"
 
 using namespace engine;
@@ -32,8 +36,14 @@ void addCardPicture(const char* name, int w, int h) {
   cache.addTexture(name, cache.loader().createFromPixels(name, w, h, px.data()));
 }
 
-void drawTable(benchmark::State& state, bool turned, bool faded) {
+constexpr float kFrame = 1.0f / 60;
+
+// `effect`: a particle file; a burst is replayed every `replay` seconds, so it keeps running.
+void drawTable(benchmark::State& state, bool turned, bool faded, const std::string& effect = "",
+               float replay = 0) {
   SdlBackend::installHeadless();
+  static const bool assetsFound = (FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR), true);
+  (void)assetsFound;
   addCardPicture("bench_card", 90, 126);
   {
     Director director;
@@ -49,13 +59,35 @@ void drawTable(benchmark::State& state, bool turned, bool faded) {
       if (i % 3 == 0) card->setOpacity(254);            // a marker: drawn as opaque
       scene->addChild(std::move(card), i);
     }
-    // WIDGETS: a running particle effect joins the frame here once ParticleSystem exists.
+    ParticleSystem* particles = nullptr;
+    if (!effect.empty()) {
+      std::string error;
+      auto system = ParticleSystem::create(effect, &error);
+      if (!system) {
+        state.SkipWithError(error.c_str());
+      } else {
+        system->setPosition(360, 640);
+        particles = scene->addChild(std::move(system), 100);
+        if (replay > 0) particles->schedule("replay", [particles](float) { particles->resetSystem(); }, replay);
+      }
+    }
     director.runWithScene(std::move(scene));
     auto canvas = SdlCanvas::createOffscreen(720, 1280);
+    // Two seconds first, so the effect is at its usual strength rather than just starting.
+    if (particles)
+      for (int i = 0; i < 120; ++i) director.step(kFrame);
+    size_t particleFrames = 0;
     for (auto _ : state) {
+      // A running effect costs its simulation too, so each frame is a step and a draw.
+      if (particles) {
+        director.step(kFrame);
+        particleFrames += particles->getParticleCount();
+      }
       canvas->drawFrame(director, 1);
       benchmark::ClobberMemory();
     }
+    if (particles && state.iterations() > 0)
+      state.counters["particles"] = double(particleFrames) / double(state.iterations());
   }
   SdlBackend::shutdown();
 }
@@ -66,9 +98,15 @@ void BM_Frame60Sprites(benchmark::State& state) { drawTable(state, false, false)
 void BM_Frame60SpritesSomeFaded(benchmark::State& state) { drawTable(state, false, true); }
 // Every card turned a little: drawn as textured shapes, the slowest case in software.
 void BM_Frame60TurnedSprites(benchmark::State& state) { drawTable(state, true, false); }
+// The table with a rocket's trail: an emitter that runs for as long as it lives.
+void BM_Frame60SpritesRocketTrail(benchmark::State& state) { drawTable(state, false, false, "Rocket.plist"); }
+// The table with a firework burst replayed every second: the most particles the game shows at once.
+void BM_Frame60SpritesFirework(benchmark::State& state) { drawTable(state, false, false, "FireWork_9.plist", 1.0f); }
 
 }  // namespace
 
 BENCHMARK(BM_Frame60Sprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame60SpritesSomeFaded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame60TurnedSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame60SpritesRocketTrail)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame60SpritesFirework)->Unit(benchmark::kMicrosecond);

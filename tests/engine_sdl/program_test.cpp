@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_scene.h"
 #include "app/launch_options.h"
 #include "engine/services/image_info.h"
 
@@ -77,31 +78,46 @@ class Program : public ::testing::Test {
 TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   RunResult help = quindle({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* opt : {"--headless", "--window", "--data-dir", "--config", "--seed", "--script", "--help", "--version"})
+  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--script", "--help", "--version"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   RunResult version = quindle({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quindle ", 0), 0u) << version.out;
 }
 
+// The named node of a dump, or null.
+const rapidjson::Value* dumpedNode(const rapidjson::Document& doc, const char* name) {
+  for (const auto& n : doc["nodes"].GetArray())
+    if (std::string(n["name"].GetString()) == name) return &n;
+  return nullptr;
+}
+
 TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
   const std::string dump = (dir_ / "state.json").string(), shot = (dir_ / "shot.png").string();
-  // The splash holds the first 4 s, then the stand-in menu opens the demo game scene.
-  RunResult r = quindle({"--headless", "--seed", "7", "--window", "540x960", "--data-dir", (dir_ / "data").string(), "--script",
-                         script("# a short run\nwait 4.5\ntouch @demoTapCard\ntouch 360 640\ndrag 100 100 300 300\n"
+  RunResult r = quindle({"--headless", "--demo", "--seed", "7", "--window", "540x960", "--data-dir",
+                         (dir_ / "data").string(), "--script",
+                         script("# a short run\nwait 0.5\ntouch @demoTapCard\ntouch @demoButton\ntouch @demoButton\n"
+                                "touch 700 640\ndrag 576 150 576 350\n"
                                 "wait 0.25\nsync\ndump " + dump + "\nscreenshot " + shot + "\nquit\n")});
   ASSERT_EQ(r.status, 0) << r.err;
   rapidjson::Document doc;
   const std::string json = readAll(dump);
   ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
-  EXPECT_EQ(doc["scene"].GetInt(), 4);
-  EXPECT_GT(doc["time"].GetDouble(), 4.75);
+  EXPECT_EQ(doc["scene"].GetInt(), quindle::DemoScene::kSceneId) << "--demo opens the demo scene, not the splash";
+  EXPECT_GT(doc["time"].GetDouble(), 0.75);
   EXPECT_TRUE(doc["nodes"].IsArray());
-  EXPECT_GT(doc["nodes"].Size(), 3u);
   EXPECT_EQ(doc["state"]["taps"].GetInt(), 1);
+  EXPECT_EQ(doc["state"]["presses"].GetInt(), 2);
+  EXPECT_EQ(doc["state"]["lastRow"].GetInt(), 0) << "a drag that starts on a row's button scrolls, it does not press";
+  // What the button changed is on screen: the counter label's text.
+  const rapidjson::Value* counter = dumpedNode(doc, "demoCounter");
+  ASSERT_TRUE(counter);
+  EXPECT_STREQ((*counter)["content"].GetString(), "New games: 2");
+  for (const char* name : {"demoTitle", "demoButton", "demoList", "demoRow1Label", "demoNameField", "demoShine"})
+    EXPECT_TRUE(dumpedNode(doc, name)) << name;
   ASSERT_TRUE(doc["sounds"].IsArray());
-  ASSERT_EQ(doc["sounds"].Size(), 1u);
-  EXPECT_STREQ(doc["sounds"][0].GetString(), "sfx_btn_click.mp3");
+  ASSERT_EQ(doc["sounds"].Size(), 3u);
+  for (const auto& s : doc["sounds"].GetArray()) EXPECT_STREQ(s.GetString(), "sfx_btn_click.mp3");
   for (const char* section : {"sounds", "settings", "http", "urls"}) EXPECT_TRUE(doc.HasMember(section)) << section;
   // The store lives in the data folder given on the command line.
   EXPECT_TRUE(fs::exists(dir_ / "data" / "quindle.db"));
@@ -145,11 +161,12 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
 }
 
 TEST(LaunchOptions, ParsesEveryOption) {
-  const char* argv[] = {"quindle", "--headless", "--window", "720x1280", "--data-dir", "/tmp/d", "--config",
-                        "/tmp/c.conf", "--seed", "-42", "--script", "s.txt"};
+  const char* argv[] = {"quindle", "--headless", "--demo", "--window", "720x1280", "--data-dir", "/tmp/d",
+                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt"};
   auto p = quindle::parseLaunchOptions(int(std::size(argv)), argv);
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
+  EXPECT_TRUE(p.options.demo);
   EXPECT_EQ(p.options.windowWidth, 720);
   EXPECT_EQ(p.options.windowHeight, 1280);
   EXPECT_EQ(p.options.dataDir, "/tmp/d");
@@ -161,6 +178,7 @@ TEST(LaunchOptions, ParsesEveryOption) {
   EXPECT_EQ(d.options.windowWidth, 540);
   EXPECT_EQ(d.options.windowHeight, 960);
   EXPECT_FALSE(d.options.seed);
+  EXPECT_FALSE(d.options.demo) << "the launch sequence is the default";
   for (const char* bad : {"0x0", "540", "x960", "540x", "-540x960", "540x960x2", "99999x960"}) {
     const char* a[] = {"quindle", "--window", bad};
     EXPECT_FALSE(quindle::parseLaunchOptions(3, a).ok()) << bad;

@@ -73,6 +73,20 @@ TEST_F(Window, MouseBecomesTouchesInDesignUnits) {
   EXPECT_EQ(log_, (std::vector<std::string>{"began 360,640", "moved 0,0", "ended 720,1280"}));
 }
 
+// A scene run straight away (the program's --demo) leaves the view at its default frame; the
+// window's own size must win, or a 540 x 960 window shows a quarter-scaled corner and clicks miss.
+TEST_F(Window, TheViewFollowsTheWindowsSize) {
+  director_->getView().setFrameSize(View::kDefaultDesignSize);
+  inject::mouseButton(270, 480, true);
+  frame();
+  EXPECT_EQ(director_->getView().getFrameSize(), (Size{540, 960}));
+  EXPECT_EQ(log_, std::vector<std::string>{"began 360,640"});
+
+  director_->getView().setFrameSize(View::kDefaultDesignSize);
+  window_->showFrame(*director_);  // a script's frame, without input
+  EXPECT_EQ(director_->getView().getFrameSize(), (Size{540, 960}));
+}
+
 TEST_F(Window, EscapeIsBackAndTextReachesTheFocusedReceiver) {
   std::string typed;
   int owner = 0;

@@ -28,6 +28,13 @@ KeyCode keyFor(SDL_Keycode k) {
   }
 }
 
+// The window's pixels are the view's frame, whoever started the first scene: a scene run
+// straight away (the demo) has not set the view up, and a resize changes it.
+void fitView(Director& director, Size pixels) {
+  View& view = director.getView();
+  if (pixels.width > 0 && pixels.height > 0 && view.getFrameSize() != pixels) view.setFrameSize(pixels);
+}
+
 // Mouse is touch 0; fingers get their own ids above it.
 constexpr int kMouseTouchId = 0;
 
@@ -92,6 +99,7 @@ Size SdlWindow::frameSize() const {
 
 void SdlWindow::pollEvents(Director& director) {
   EventDispatcher& events = director.getEventDispatcher();
+  fitView(director, frameSize());
   const View& view = director.getView();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -195,12 +203,14 @@ void SdlWindow::showFrame(Director& director) {
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) director.end();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  fitView(director, frameSize());
   impl_->canvas->drawFrame(director, director.getView().getScale());
   SDL_RenderPresent(impl_->renderer);
 }
 
 bool SdlWindow::saveScreenshot(Director& director, const std::string& path, bool atWindowSize, std::string* error) {
   if (!atWindowSize) return saveSceneScreenshot(director, path, 1, error);
+  fitView(director, frameSize());
   impl_->canvas->drawFrame(director, director.getView().getScale());
   return impl_->canvas->savePNG(path, error);
 }
