@@ -5,6 +5,7 @@
 
 #include "app/game_controller.h"
 #include "engine/core/director.h"
+#include "engine/nodes/particle_system.h"
 #include "engine/services/data_dir.h"
 
 namespace {
@@ -27,7 +28,10 @@ AppContext::AppContext(const AppOptions& options) {
 
   GameController* gc = GameController::getInstance();
   gc->setStore(store_.get());
-  if (options.seed) GameController::seedRandom(*options.seed);
+  if (options.seed) {
+    GameController::seedRandom(*options.seed);
+    engine::ParticleSystem::setDefaultSeed(uint64_t(*options.seed));
+  }
   g_context = this;
 }
 
