@@ -1,0 +1,122 @@
+// The table's cost in simulated time: dealing and settling a game, and playing legal moves
+// through the real input path (touch, rules, animations, follow-up checks).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/game_controller.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/key_value_store.h"
+#include "game/card.h"
+#include "game/game_play.h"
+#include "game/table_constants.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+struct Table {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "quindle-bench-game";
+  std::unique_ptr<engine::KeyValueStore> store;
+  testing_support::Harness h;
+  GamePlay* game = nullptr;
+
+  explicit Table(long seed) {
+    engine::FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
+    std::filesystem::remove_all(dir);
+    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::pathIn(dir));
+    GameController::getInstance()->setStore(store.get());
+    GameController::getInstance()->setSFXEnabled(false);
+    GameController::seedRandom(seed);
+    h.runEmptyScene();
+    game = h.scene()->addChild(std::make_unique<GamePlay>());
+  }
+  ~Table() {
+    GameController::getInstance()->setStore(nullptr);
+    store.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  // Cards that a tap would place somewhere: the open tops and runs, and the waste top.
+  std::vector<Card*> movable() const {
+    std::vector<Card*> out;
+    auto facts = [&](const Card* c) {
+      const auto& pile = game->stackList(c->getCurStack());
+      return CardFacts{c->isCardOpen(), c->getCardType(), c->getCardNum(), c->getCardColor(), c->getCurStack(),
+                       c->isWildCard(), c->isAssigned(), !pile.empty() && pile.back() == c};
+    };
+    std::vector<Card*> candidates;
+    for (int p = 1; p <= 7; ++p)
+      for (Card* c : game->stackList(p))
+        if (c->isCardOpen() && !c->isWildCard()) candidates.push_back(c);
+    for (Card* c : game->stackList(table::kStockStack))
+      if (c->isCardOpen() && c->getLocalZOrder() == table::kWasteTopZ && !c->isWildCard()) candidates.push_back(c);
+    for (Card* c : candidates) {
+      const CardFacts me = facts(c);
+      bool ok = false;
+      for (int s = 1; s <= 13 && !ok; ++s) {
+        if (s == table::kStockStack || s == table::kHomeStack) continue;
+        const auto& list = game->stackList(s);
+        if (list.empty()) {
+          ok = (s <= 7 && me.num == 13 && me.stack != s) || (s >= 10 && me.num == 1);
+          continue;
+        }
+        const CardFacts top = facts(list.back());
+        ok = isPileTopTarget(top, me) || (facts(c).topOfItsPile || me.stack == table::kStockStack
+                                              ? isFoundationTopTarget(top, me) : false);
+      }
+      if (ok) out.push_back(c);
+    }
+    return out;
+  }
+
+  // One legal move by touch (a card placed, or the stock turned); then the table settles.
+  void move(TableRandom& rng) {
+    const std::vector<Card*> cards = movable();
+    engine::Vec2 where;
+    if (!cards.empty() && rng.below(3) != 0) {
+      // Held by its upper edge, which shows even when cards lie on it.
+      where = cards[rng.below(uint32_t(cards.size()))]->getPosition() + engine::Vec2{0, 50};
+    } else {
+      where = game->geometry().stock;
+    }
+    h.tap(where);
+    for (int i = 0; i < 300 && game->getGameState() != table::kStatePlay; ++i) h.frame();
+  }
+};
+
+void BM_DealAndSettle(benchmark::State& state) {
+  long seed = 1;
+  for (auto _ : state) {
+    Table t(seed++);
+    t.h.advance(8.0);
+    benchmark::DoNotOptimize(t.game->getGameState());
+  }
+  state.SetLabel("one deal, 8 s simulated");
+}
+BENCHMARK(BM_DealAndSettle)->Unit(benchmark::kMillisecond);
+
+void BM_TwoHundredMoves(benchmark::State& state) {
+  long seed = 1;
+  int64_t moves = 0, counted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = std::make_unique<Table>(seed);
+    t->h.advance(7.5);
+    TableRandom rng(uint64_t(seed++));
+    state.ResumeTiming();
+    for (int i = 0; i < 200; ++i) t->move(rng);
+    moves += 200;
+    counted += t->game->getMoves();
+    state.PauseTiming();
+    t.reset();
+    state.ResumeTiming();
+  }
+  // How many of the touches the table counted as moves (stock turns included).
+  state.counters["counted"] = benchmark::Counter(double(counted), benchmark::Counter::kAvgIterations);
+  state.counters["per_move"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TwoHundredMoves)->Unit(benchmark::kMillisecond);
+
+}  // namespace
