@@ -1,7 +1,6 @@
 #include "app/game_controller.h"
 
 #include <chrono>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -67,10 +66,9 @@ bool GameController::getBoolForKey(const std::string& key, bool def) const {
 void GameController::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
 
 int GameController::getIntegerForKey(const std::string& key, int def) const {
-  if (!store_ || !store_->has(key)) return def;
-  const std::string text = store_->get(key);
-  errno = 0;
-  const long v = std::strtol(text.c_str(), nullptr, 10);
+  const auto text = store_ ? store_->find(key) : std::nullopt;
+  if (!text) return def;
+  const long v = std::strtol(text->c_str(), nullptr, 10);
   // Out-of-range text clamps instead of wrapping into a nonsense value.
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
@@ -80,15 +78,15 @@ int GameController::getIntegerForKey(const std::string& key, int def) const {
 void GameController::setFloatForKey(const std::string& key, float value) { setStringForKey(key, formatted("%f", value)); }
 
 float GameController::getFloatForKey(const std::string& key, float def) const {
-  if (!store_ || !store_->has(key)) return def;
-  return std::strtof(store_->get(key).c_str(), nullptr);
+  const auto text = store_ ? store_->find(key) : std::nullopt;
+  return text ? std::strtof(text->c_str(), nullptr) : def;
 }
 
 void GameController::setDoubleForKey(const std::string& key, double value) { setStringForKey(key, formatted("%lf", value)); }
 
 double GameController::getDoubleForKey(const std::string& key, double def) const {
-  if (!store_ || !store_->has(key)) return def;
-  return std::strtod(store_->get(key).c_str(), nullptr);
+  const auto text = store_ ? store_->find(key) : std::nullopt;
+  return text ? std::strtod(text->c_str(), nullptr) : def;
 }
 
 void GameController::setStringForKey(const std::string& key, const std::string& value) {

@@ -52,20 +52,16 @@ constexpr engine::Color4B kTextRed{255, 0, 0, 255};
 constexpr const char* kFaceBackground = "card_bg.png";
 constexpr const char* kPickSound = "sfx_card_pick.mp3";
 
-// Rows 1 to 10. The nine's centre pip sits at x 45, one unit left of the column.
-const std::array<std::vector<Vec2>, 11> kPips = {{
-    {},
-    {{46, 71}},
-    {{46, 111}, {46, 31}},
-    {{46, 116}, {46, 71}, {46, 26}},
-    {{28, 116}, {64, 116}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {46, 71}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {28, 71}, {64, 71}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {46, 93}, {28, 71}, {64, 71}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {46, 93}, {28, 71}, {64, 71}, {46, 49}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {28, 88}, {64, 88}, {28, 54}, {64, 54}, {28, 26}, {64, 26}, {45, 71}},
-    {{28, 116}, {64, 116}, {28, 88}, {64, 88}, {28, 54}, {64, 54}, {28, 26}, {64, 26}, {46, 101}, {46, 41}},
-}};
+// The shared pip layout, as engine points, built once.
+const std::array<std::vector<Vec2>, 11>& pipTable() {
+  static const auto table = [] {
+    std::array<std::vector<Vec2>, 11> t;
+    for (int rank = 1; rank <= 10; ++rank)
+      for (const assets::PipPoint& p : assets::classicPips(rank)) t[size_t(rank)].push_back({p.x, p.y});
+    return t;
+  }();
+  return table;
+}
 
 std::string backName() { return "card_" + std::to_string(CurCardTheme) + ".png"; }
 
@@ -144,7 +140,7 @@ Card::Card(int type, int num, int color) : type_(type), num_(num), color_(color)
 
 std::span<const Vec2> Card::pipPoints(int rank) {
   if (rank < 1 || rank > 10) return {};
-  return kPips[size_t(rank)];
+  return pipTable()[size_t(rank)];
 }
 
 void Card::updateStandardParts() {

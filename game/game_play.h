@@ -132,7 +132,6 @@ class GamePlay : public engine::Layer {
   std::vector<Card*>& list(int stack);
   CardFacts facts(const Card* card) const;
   bool isTopOfPile(const Card* card) const;
-  bool isWasteCard(const Card* c) const;
   Card* makeCard(int type, int num, int color, const std::string& name, int z);
   engine::Sprite* addPlaceholder(const std::string& file, engine::Vec2 at, const std::string& name, float scale = 1);
   void after(float seconds, std::function<void()> fn);
@@ -149,7 +148,6 @@ class GamePlay : public engine::Layer {
   void placeRegular(bool tap);
   bool dragRegular();
   bool tapRegular();
-  void dropOntoFoundationTop(Card* c, Card* top, int foundation, bool tap);
   void slideTo(Card* card, engine::Vec2 to, int zAfter, bool pulse);
   void returnToStart(bool animated);
   bool carriesFromPile() const;

@@ -92,11 +92,8 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
     }
   }
   // e. The empty stock's place turns the waste over.
-  if (!picked && !stockTouched && under(stockHolder_, p) && !stock_.empty()) {
-    bool anyFaceDown = false;
-    for (Card* c : stock_) anyFaceDown = anyFaceDown || !c->isCardOpen();
-    if (!anyFaceDown) recycleWaste();
-  }
+  // (Face-down cards lie over the placeholder, so a stock with cards left was turned above.)
+  if (!picked && !stockTouched && under(stockHolder_, p) && !stock_.empty()) recycleWaste();
 
   if (!picked && selection_.tapCount > 0 && selection_.card) {
     // A pending wild-card single tap is given up.

@@ -197,11 +197,7 @@ void bgVelvet(cairo_t* cr) {
   for (int row = -1; row * dh / 2 < kH + dh; ++row)
     for (int col = -1; col * dw < kW + dw; ++col) {
       const double x = col * dw + (row % 2 ? dw / 2 : 0), y = row * dh / 2;
-      cairo_move_to(cr, x, y - dh / 2);
-      cairo_line_to(cr, x + dw / 2, y);
-      cairo_line_to(cr, x, y + dh / 2);
-      cairo_line_to(cr, x - dw / 2, y);
-      cairo_close_path(cr);
+      diamondPath(cr, x, y, dw, dh);
       radialGradient(cr, x - 10, y - 14, dw * 0.7, {1, 1, 1, 0.10}, {0, 0, 0, 0.25});
       cairo_fill_preserve(cr);
       setColor(cr, {0, 0, 0, 0.35});

@@ -206,11 +206,7 @@ void harlequin(cairo_t* cr) {  // 9: crimson harlequin diamonds with gold seams
   for (int row = -1; row * dh / 2 < kH + dh; ++row)
     for (int col = -1; col * dw < kW + dw; ++col) {
       const double x = col * dw + (row % 2 ? dw / 2 : 0), y = row * dh / 2;
-      cairo_move_to(cr, x, y - dh / 2);
-      cairo_line_to(cr, x + dw / 2, y);
-      cairo_line_to(cr, x, y + dh / 2);
-      cairo_line_to(cr, x - dw / 2, y);
-      cairo_close_path(cr);
+      diamondPath(cr, x, y, dw, dh);
       setColor(cr, (row + col) % 2 ? rgb(215, 50, 70) : rgb(110, 8, 26));
       cairo_fill_preserve(cr);
       strokeColor(cr, rgb(240, 200, 100), 0.8);

@@ -5,6 +5,7 @@
 // Face sets: 1 flat and bold, 2 coloured and glossy (its own coloured rank pictures), 3 serif and
 // engraved, 4 the classic face with pips and small corner indices.
 
+#include "tools/assetgen/manifest/card_layout.h"
 #include "tools/assetgen/painters.h"
 
 #include <cmath>
@@ -353,21 +354,6 @@ void paintWildOverlay(Canvas& c, const assets::Entry&) {
   drawText(cr, "WILD", kW / 2, y + 10, 70, 16, st);
 }
 
-// Pip table of the classic face, in the card's own pixels (lower left origin).
-const double kPips[10][10][2] = {
-    {{46, 71}},
-    {{46, 111}, {46, 31}},
-    {{46, 116}, {46, 71}, {46, 26}},
-    {{28, 116}, {64, 116}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {46, 71}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {28, 71}, {64, 71}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {46, 93}, {28, 71}, {64, 71}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {46, 93}, {28, 71}, {64, 71}, {46, 49}, {28, 26}, {64, 26}},
-    {{28, 116}, {64, 116}, {28, 88}, {64, 88}, {28, 54}, {64, 54}, {28, 26}, {64, 26}, {45, 71}},
-    {{28, 116}, {64, 116}, {28, 88}, {64, 88}, {28, 54}, {64, 54}, {28, 26}, {64, 26}, {46, 101},
-     {46, 41}},
-};
-
 std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
   char buf[64];
   std::snprintf(buf, sizeof buf, pattern, a, b, c);
@@ -395,10 +381,8 @@ void classicFace(cairo_t* cr, int set, int type, int num, bool red, bool wild) {
   put(cr, suit, kW / 2 - 36, kH / 2 + 34, 0.6);
   put(cr, suit, kW / 2 + 36, kH / 2 - 34, 0.6, true);
   if (num >= 1 && num <= 10) {
-    for (const auto& p : kPips[num - 1]) {
-      if (p[0] == 0) break;
-      put(cr, suit, p[0], p[1], 0.9, p[1] < 71);
-    }
+    for (const assets::PipPoint& p : assets::classicPips(num))
+      put(cr, suit, p.x, p.y, 0.9, p.y < assets::kPipFlipBelowY);
   } else if (num >= 11) {
     put(cr, fmt("thme_%d_Type_1_icon_%d.png", set, num), kW / 2, kH / 2, 0.8);
   }

@@ -107,4 +107,12 @@ void placeTinted(cairo_t* cr, const Canvas& pic, double cx, double cy, double sc
   placePicture(cr, tinted, cx, cy, scale, upsideDown);
 }
 
+void diamondPath(cairo_t* cr, double x, double y, double dw, double dh) {
+  cairo_move_to(cr, x, y - dh / 2);
+  cairo_line_to(cr, x + dw / 2, y);
+  cairo_line_to(cr, x, y + dh / 2);
+  cairo_line_to(cr, x - dw / 2, y);
+  cairo_close_path(cr);
+}
+
 }  // namespace gen

@@ -83,5 +83,7 @@ inline const Rgb kTintBase = rgb(212, 212, 212);
 void suitPath(cairo_t* cr, int suit, double cx, double cy, double size);
 // Card outline of the standard size at the origin.
 void cardShape(cairo_t* cr, double inset = 0);
+// A diamond of width dw and height dh centred on (x, y), as the current path.
+void diamondPath(cairo_t* cr, double x, double y, double dw, double dh);
 
 }  // namespace gen
