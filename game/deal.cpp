@@ -3,7 +3,6 @@
 
 #include "app/game_controller.h"
 #include "engine/core/action.h"
-#include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
 #include "game/card.h"
 #include "game/deal_plan.h"

@@ -1,7 +1,5 @@
 // Where a lifted regular card goes (drag: where it was dropped; tap: the preferred legal
 // place), and swapCardStack, the one operation that moves cards between stacks.
-#include <algorithm>
-
 #include "engine/core/action.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
