@@ -14,8 +14,8 @@
 //   ui/back_key.cpp      onKeyReleased: the back key's table
 //   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
 //   ui/settings.cpp      layers 5, 6, 7 and 10
-//   ui/info_popups.cpp   layers 1, 12, 15, 16 and the rate popup
-//   ui/stand_ins.cpp     what stands in for the features not built yet
+//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
+//   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //
 // How a feature joins the screen:
 //   layer content  createLayerOf builds each layer's frame (dim overlay, panel picture, an empty
@@ -148,7 +148,7 @@ class GamePlay : public engine::Layer {
   void onKeyPressed(engine::KeyCode key);
   void onKeyReleased(engine::KeyCode key);
 
-  // --- each layer's content, in the file of its concern ---
+  // --- each layer's content, in the file of its concern (no file named: ui/stand_ins.cpp) ---
   void addHudContent(PopupFrame& frame);               // 0, ui/game_screen.cpp
   void addTutorialContent(PopupFrame& frame);          // 1, ui/info_popups.cpp
   void addEmptyOverlayContent(PopupFrame& frame);      // 2, ui/popups.cpp
@@ -178,7 +178,7 @@ class GamePlay : public engine::Layer {
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
   void addNoUsefulMovesContent(PopupFrame& frame);     // 29
-  void addRatePopupContent(PopupFrame& frame);         // the rate popup, ui/info_popups.cpp
+  void addRatePopupContent(PopupFrame& frame);         // the rate popup
 
   // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
   // HUD
