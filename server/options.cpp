@@ -30,7 +30,8 @@ std::string defaultDatabasePath(const Environment& env) {
   std::string dir = get("QUINDLE_DATA_DIR");
   if (dir.empty()) {
     const std::string xdg = get("XDG_DATA_HOME");
-    if (!xdg.empty()) {
+    // As the game does: a relative XDG_DATA_HOME is not valid and is ignored.
+    if (xdg.starts_with("/")) {
       dir = xdg + "/quindle";
     } else {
       const std::string home = get("HOME");
