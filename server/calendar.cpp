@@ -78,7 +78,11 @@ std::string monthPeriod(int y, int m) {
   return buf;
 }
 
-std::string weekPeriod(const Date& monday) { return "w" + formatDate(monday); }
+std::string weekPeriod(const Date& monday) {
+  std::string key = "w";
+  key += formatDate(monday);
+  return key;
+}
 
 Periods periodsOf(const Date& today) {
   Periods p;

@@ -55,7 +55,7 @@ bool sameKey(std::string_view given, std::string_view expected) {
 bool validPlayerId(std::string_view id) { return !id.empty() && id.size() <= kMaxIdBytes && validText(id); }
 
 struct GameServer::Impl {
-  Impl(Database& d, ServerConfig c) : db(d), config(std::move(c)), writer(d), readers(d) {}
+  Impl(Database& d, ServerConfig c) : db(d), config(std::move(c)), writer(d, [this] { return today(); }), readers(d) {}
 
   Today today() const {
     Today t;
@@ -154,17 +154,16 @@ void GameServer::Impl::update(const httplib::Request& req, httplib::Response& re
   const BodyRead read = readUpdateBody(req.body);
   if (!read.ok()) return refuse(res, 400, read.error);
 
-  const Today t = today();
-  PlayerRecord rec;
-  const std::string failed =
-      writer.run([&](Connection& c, const ServerSettings& s) { rec = applyUpdate(c, s, t, id, read.body); });
+  UpdateJob job{id, read.body, {}};
+  const std::string failed = writer.update(job);
   if (!failed.empty()) return refuse(res, 500, failed);
+  const PlayerRecord& rec = job.result;
 
   std::int64_t rank = -1;
   try {
     auto conn = readers.borrow();
     try {
-      rank = lifetimeRank(*conn, id);
+      rank = lifetimeRank(*conn, rec.life.points);
     } catch (const StorageError&) {
       conn.discard();
       throw;
@@ -222,15 +221,14 @@ void GameServer::Impl::leaderboard(const httplib::Request& req, httplib::Respons
   }
   if (!number("page", 1, 10000, 1, q.page) || !number("records", 1, 100, 10, q.records)) return;
 
-  Board board;
+  std::optional<Board> board;
   try {
     auto conn = readers.borrow();
     try {
       conn->beginRead();
-      const bool known = playerExists(*conn, id);
-      if (known) board = readBoard(*conn, loadSettings(*conn), q, id);
+      board = readBoard(*conn, loadSettings(*conn), q, id);
       conn->commit();
-      if (!known) return refuse(res, 404, "unknown player " + id);
+      if (!board) return refuse(res, 404, "unknown player " + id);
     } catch (const StorageError&) {
       conn->rollback();
       conn.discard();
@@ -240,7 +238,7 @@ void GameServer::Impl::leaderboard(const httplib::Request& req, httplib::Respons
     std::fprintf(stderr, "quindle-server: storage: %s\n", e.what());
     return refuse(res, 500, "storage failure");
   }
-  answer(res, 200, boardAnswer(board));
+  answer(res, 200, boardAnswer(*board));
 }
 
 void GameServer::Impl::notifications(const httplib::Request& req, httplib::Response& res) {

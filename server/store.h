@@ -34,7 +34,16 @@ struct PlayerRecord {
   std::vector<Bonus> bonuses;
 };
 
-// Inside a write transaction. Creates the player on their first update.
+struct UpdateJob {
+  std::string id;
+  UpdateBody body;
+  PlayerRecord result;
+};
+
+// Inside a write transaction: applies the jobs in their order (several may name one player),
+// creating a player on their first update. The tables are read and written a few times for
+// the whole batch, not for each job, which is what lets one writer keep up with many clients.
+void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const std::vector<UpdateJob*>& jobs);
 PlayerRecord applyUpdate(Connection& c, const ServerSettings& s, const Today& t, const std::string& id,
                          const UpdateBody& body);
 
@@ -42,8 +51,8 @@ ServerSettings loadSettings(Connection& c, std::vector<std::string>* problems = 
 void storeSetting(Connection& c, const std::string& name, const std::string& value);
 
 bool playerExists(Connection& c, const std::string& id);
-// 1-based place on the lifetime points board.
-std::int64_t lifetimeRank(Connection& c, const std::string& id);
+// 1-based place of this lifetime points total on the lifetime board.
+std::int64_t lifetimeRank(Connection& c, std::int64_t points);
 
 struct BoardQuery {
   Kind kind = Kind::Points;
@@ -66,8 +75,8 @@ struct Board {
   BoardRow own;
 };
 
-// Inside a read transaction; the caller must exist.
-Board readBoard(Connection& c, const ServerSettings& s, const BoardQuery& q, const std::string& id);
+// Inside a read transaction; nothing when the caller is unknown.
+std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const BoardQuery& q, const std::string& id);
 
 struct Notification {
   std::int64_t id = 0;

@@ -6,7 +6,9 @@
 
 namespace qserver {
 
-Writer::Writer(Database& db) : db_(db), conn_(db.connect()) { thread_ = std::thread([this] { loop(); }); }
+Writer::Writer(Database& db, Clock clock) : db_(db), clock_(std::move(clock)), conn_(db.connect()) {
+  thread_ = std::thread([this] { loop(); });
+}
 
 Writer::~Writer() {
   {
@@ -17,12 +19,16 @@ Writer::~Writer() {
   thread_.join();
 }
 
-std::string Writer::run(Job job) {
+std::string Writer::run(Job job) { return enqueue(Pending{std::move(job), nullptr, {}}); }
+
+std::string Writer::update(UpdateJob& job) { return enqueue(Pending{nullptr, &job, {}}); }
+
+std::string Writer::enqueue(Pending p) {
   std::future<std::string> done;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return "the server is stopping";
-    queue_.push_back(Pending{std::move(job), {}});
+    queue_.push_back(std::move(p));
     done = queue_.back().done.get_future();
   }
   wake_.notify_one();
@@ -62,7 +68,12 @@ void Writer::runBatch(std::vector<Pending>& batch) {
     if (!c.reconnect()) throw StorageError("the database cannot be reached");
     c.beginWrite();
     const ServerSettings settings = loadSettings(c);
+    std::vector<UpdateJob*> updates;
     for (size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].update) {
+        updates.push_back(batch[i].update);
+        continue;
+      }
       c.run("SAVEPOINT job");
       try {
         batch[i].job(c, settings);
@@ -75,6 +86,19 @@ void Writer::runBatch(std::vector<Pending>& batch) {
         c.run("RELEASE SAVEPOINT job");
       }
     }
+    if (!updates.empty()) {
+      c.run("SAVEPOINT updates");
+      try {
+        applyUpdates(c, settings, clock_(), updates);
+        c.run("RELEASE SAVEPOINT updates");
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "quindle-server: storage: %s\n", e.what());
+        for (size_t i = 0; i < batch.size(); ++i)
+          if (batch[i].update) results[i] = "storage failure";
+        c.run("ROLLBACK TO SAVEPOINT updates");
+        c.run("RELEASE SAVEPOINT updates");
+      }
+    }
     c.commit();
   } catch (const std::exception& e) {
     c.rollback();
@@ -85,21 +109,38 @@ void Writer::runBatch(std::vector<Pending>& batch) {
 }
 
 Readers::Lease::~Lease() {
-  if (!conn_) return;
-  std::lock_guard<std::mutex> lock(readers_->mutex_);
-  if (readers_->idle_.size() < kMaxIdle) readers_->idle_.push_back(std::move(conn_));
+  if (readers_) readers_->giveBack(std::move(conn_));
+}
+
+void Readers::giveBack(std::unique_ptr<Connection> c) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (c) {
+      idle_.push_back(std::move(c));
+    } else {
+      --open_;  // dropped after a failure
+    }
+  }
+  freed_.notify_one();
 }
 
 Readers::Lease Readers::borrow() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    freed_.wait(lock, [this] { return !idle_.empty() || open_ < kMax; });
     if (!idle_.empty()) {
       auto c = std::move(idle_.back());
       idle_.pop_back();
       return Lease(*this, std::move(c));
     }
+    ++open_;
   }
-  return Lease(*this, db_.connect());
+  try {
+    return Lease(*this, db_.connect());
+  } catch (...) {
+    giveBack(nullptr);
+    throw;
+  }
 }
 
 }  // namespace qserver

@@ -2,11 +2,12 @@
 
 namespace qserver {
 
-// players: who a player is and what the game keeps for them (settings NULL until sent).
+// players: who a player is and what the game keeps for them (settings NULL until sent);
+//   checked_* name the last closed week, month and year whose place bonuses were looked at.
 // stats: one row per player and period ("life", "y2026", "m2026-03", "w2026-03-09" for the week
 //   starting that Monday); lowest_* are NULL until a won game reports them; win_pct is kept
 //   beside wins and played so that the win-percentage board has an index.
-// awards: one-time rewards already given ("update:1.2", "checked:w2026-03-09", ...).
+// awards: one-time rewards already given ("update:1.2": the first sync with that version).
 // notifications: messages for a player; seen once the game fetched them.
 // server_settings: the settings an administrator changed; the rest keep their defaults.
 std::vector<std::string> schemaSteps(const std::string& idColumn) {
@@ -32,7 +33,10 @@ CREATE TABLE players (
   setting_cardback INTEGER,
   setting_theme INTEGER,
   created BIGINT NOT NULL,
-  updated BIGINT NOT NULL
+  updated BIGINT NOT NULL,
+  checked_week TEXT,
+  checked_month TEXT,
+  checked_year TEXT
 );
 CREATE TABLE stats (
   period TEXT NOT NULL,

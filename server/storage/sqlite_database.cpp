@@ -24,6 +24,8 @@ class SqliteConnection final : public Connection {
     sqlite3_busy_timeout(db_, 10000);
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = FULL");
+    // Savepoints and multi-row statements keep their undo records in memory, not in temp files.
+    exec("PRAGMA temp_store = MEMORY");
   }
 
   ~SqliteConnection() override {

@@ -52,6 +52,7 @@ std::string pgExec(const std::string& url, const std::string& sql) {
   if (PQstatus(c) != CONNECTION_OK) {
     why = PQerrorMessage(c);
   } else {
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);  // "drop cascades to ..."
     PGresult* r = PQexec(c, sql.c_str());
     if (PQresultStatus(r) != PGRES_COMMAND_OK) why = PQresultErrorMessage(r);
     PQclear(r);
