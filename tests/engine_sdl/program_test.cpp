@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
-#include "app/launch_options.h"
+#include "main/demo_scene.h"
+#include "main/launch_options.h"
 #include "engine/services/image_info.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 // leaderboard calendar and the built-in access key.
 #include <gtest/gtest.h>
 
-#include "engine/services/build_settings.h"
+#include "app/build_settings.h"
 #include "platform/calendar.h"
 #include "server/calendar.h"
 #include "server/options.h"
@@ -20,7 +20,7 @@ TEST(Contract, TheServersWeeksAreTheGamesCalendarRows) {
 }
 
 TEST(Contract, TheServerDefaultsToTheGamesAccessKeyAndAddress) {
-  const engine::BuildSettings game;
+  const BuildSettings game;
   EXPECT_EQ(game.accessKey, qserver::kDefaultAccessKey);
   EXPECT_EQ(game.serverUrl, std::string("http://") + qserver::kDefaultListen);
 }
