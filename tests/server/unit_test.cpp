@@ -1,13 +1,17 @@
 // The server's rules without a process: the body reader, the merge and bonus rules, settings,
 // the command line, the calendar and the key comparison.
-#include <gtest/gtest.h>
-
 #include "server/calendar.h"
 #include "server/http_server.h"
 #include "server/options.h"
 #include "server/rules.h"
 #include "server/settings.h"
 #include "server/update_body.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <optional>
 
 namespace qserver {
 namespace {
