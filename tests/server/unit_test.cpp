@@ -5,11 +5,15 @@
 #include "server/options.h"
 #include "server/rules.h"
 #include "server/settings.h"
+#include "server/store.h"
 #include "server/update_body.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -283,6 +287,68 @@ TEST(PlayerIds, Checked) {
   for (const std::string& bad : {std::string(), std::string(129, 'a'), std::string("a\nb"), std::string("a\x7f"),
                                  std::string("\xC0\xAF"), std::string("\xED\xA0\x80"), std::string("\xC2\x85")})
     EXPECT_FALSE(validPlayerId(bad));
+}
+
+}  // namespace
+}  // namespace qserver
+
+namespace qserver {
+namespace {
+
+// Several updates of one player in one batch: each sees the ones before it.
+TEST(UpdateBatch, JobsOfOnePlayerInOneBatchAddUp) {
+  char dir[] = "/tmp/quindle-batch-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string error;
+  auto db = openDatabase(std::string("sqlite:") + dir + "/b.db", error);
+  ASSERT_TRUE(db) << error;
+  migrate(*db);
+  auto c = db->connect();
+  ServerSettings s;
+  s.dayBonusPoints = 300;
+  const Today today{{2026, 3, 11}, 1000};
+
+  auto job = [](const char* id, std::int64_t points, std::int64_t moves, std::int64_t played) {
+    UpdateJob j;
+    j.id = id;
+    if (points) {
+      j.body.points = points;
+      j.body.wins = 1;
+      j.body.lowestMove = moves;
+    }
+    if (played) j.body.played = played;
+    j.body.version = "1.0";
+    return j;
+  };
+  std::vector<UpdateJob> jobs{job("p", 200, 90, 0), job("q", 0, 0, 1), job("p", 150, 80, 0), job("p", 0, 0, 2)};
+  std::vector<UpdateJob*> batch;
+  for (auto& j : jobs) batch.push_back(&j);
+  c->beginWrite();
+  applyUpdates(*c, s, today, batch);
+  c->commit();
+
+  EXPECT_EQ(jobs[0].result.life.points, 200);
+  EXPECT_TRUE(jobs[0].result.bonuses.empty());
+  EXPECT_EQ(jobs[2].result.life.points, 350);
+  EXPECT_EQ(jobs[2].result.life.lowestMove, 80);
+  ASSERT_EQ(jobs[2].result.bonuses.size(), 1u) << "the day's points reached 300 in the second job";
+  EXPECT_EQ(jobs[2].result.wildCard, s.newPlayerWildCards + s.dayBonusWildCards);
+  EXPECT_EQ(jobs[3].result.life.played, 2);
+  EXPECT_EQ(jobs[3].result.life.wins, 2);
+  EXPECT_EQ(jobs[1].result.life.played, 1);
+
+  // What was written is what the jobs answered.
+  c->beginWrite();
+  const PlayerRecord again = applyUpdate(*c, s, today, "p", UpdateBody{});
+  c->commit();
+  EXPECT_EQ(again.life.points, 350);
+  EXPECT_EQ(again.life.played, 2);
+  EXPECT_EQ(again.wildCard, jobs[2].result.wildCard);
+  const SqlResult weeks = c->run("SELECT points FROM stats WHERE unique_id = ? AND period = ?",
+                                 {std::string("p"), std::string("w2026-03-09")});
+  ASSERT_EQ(weeks.rows.size(), 1u);
+  EXPECT_EQ(weeks.rows[0].integer(0), 350);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
