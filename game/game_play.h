@@ -13,7 +13,7 @@
 //                        that keep two popups from acting at once; layers 2, 4 and 14
 //   ui/back_key.cpp      onKeyReleased: the back key's table
 //   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
-//   ui/settings.cpp      layers 5, 6, 7 and 10
+//   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //
@@ -22,7 +22,8 @@
 //                  menu at z-order 10; PopupFrame) and then calls the layer's content method below.
 //                  Define that method in the feature's own file and delete its stand-in from
 //                  ui/stand_ins.cpp. Keep references to what the feature updates later in a small
-//                  state struct of its own (engine types only), held as a member here.
+//                  state struct of its own (engine types only), held as a member here. A layer
+//                  whose frame differs (another panel picture) changes its row of the catalogue.
 //   a handler      declare it here and define it in the feature's file; a button made with
 //                  addButton(frame, picture, at, GAMEPLAY_HANDLER(btnXCallback)) is named "btnX".
 //   the back key   its table (ui/back_key.cpp) already names every handler it calls: defining the
