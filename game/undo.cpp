@@ -62,14 +62,29 @@ void GamePlay::undoCard(Card* card, int newStack, int prevStack) {
 
 void GamePlay::undoMove(Card* card, int newStack, int prevStack, const UndoRecord& record) {
   // 1. What can be taken back: the card (with the cards on it, on a pile) from where it went,
-  // if the stack it came from can take it again. Anything else (a wild card sent home) cannot.
+  // if the stack it came from can take it again. A wild card sent home cannot: nothing is
+  // taken from the home.
   CardStack::Cards moved;
   CardStack* from = card ? stackAt(newStack) : nullptr;
   size_t at = CardStack::npos;
   if (from && isFoundationNumber(newStack) && from->top() == card) at = from->size() - 1;
   if (from && isPileNumber(newStack)) at = from->placeOf(card);
-  if (at != CardStack::npos && stackTakes(prevStack, from->size() - at, card->isWildCard())) {
-    moved = from->takeFrom(at);
+  // Only the waste's top can be taken back from it.
+  if (from && newStack == table::kStockStack && card->isCardOpen() && card->getLocalZOrder() == table::kWasteTopZ)
+    at = from->placeOf(card);
+  const size_t count = at == CardStack::npos ? 0 : isPileNumber(newStack) ? from->size() - at : 1;
+  if (count > 0 && stackTakes(prevStack, count, card->isWildCard())) {
+    if (newStack == table::kStockStack) {
+      // The two under it come up the fan.
+      for (size_t k = 1; k <= 2 && at + k < from->size(); ++k) {
+        Card* c = (*from)[at + k];
+        c->setLocalZOrder(table::wasteFanZ(int(k) - 1));
+        slideToWastePlace(c, int(k) - 1, 0, table::kCardSlide);
+      }
+      moved.push_back(from->takeOut(at));
+    } else {
+      moved = from->takeFrom(at);
+    }
     if (isFoundationNumber(newStack)) {
       Sprite* holder = foundationHolders_[size_t(newStack - table::kFirstFoundation)];
       if (Card* top = from->top())

@@ -202,21 +202,24 @@ void GamePlay::btnOkCallback(MenuItem* sender) {
   w->changeCard(chosen->getCardNum(), chosen->getCardType(), chosen->getCardColor());
   // A wild card in play is drawn whole, even one that was greyed for an empty stock.
   w->setOpacity(table::kOccupiedMark);
-  // 4. Onto the place, at the z-order of a card placed there (not the drag's 150).
+  // 4. Onto the place, then at the z-order of a card placed there (not the drag's 150; the
+  // waste finds a wild card by its old z-order, so that comes after the move).
   const size_t before = undo_.size();
   if (wildPanel_.targetPile > 0) {
     const int p = wildPanel_.targetPile;
     Sprite* holder = pileHolders_[size_t(p - 1)];
     w->setPosition(holder->getPosition());
-    w->setLocalZOrder(holder->getLocalZOrder() + 1);
     w->rightEffect();
     holder->setOpacity(table::kOccupiedMark);
+    w->setLocalZOrder(selection_.startZ);
     swapCardStack(selection_.index, w->getCurStack(), p);
+    w->setLocalZOrder(holder->getLocalZOrder() + 1);
   } else if (Card* t = wildPanel_.targetCard) {
     w->setPosition(t->getPosition() - Vec2{0, table::kPlacedStep});
-    w->setLocalZOrder(t->getLocalZOrder() + 1);
     w->rightEffect();
+    w->setLocalZOrder(selection_.startZ);
     swapCardStack(selection_.index, w->getCurStack(), t->getCurStack());
+    w->setLocalZOrder(t->getLocalZOrder() + 1);
   }
   if (undo_.size() > before) undo_.setLastGaveIdentity();
   // 5. The last of the stock: the wild cards at home are spent, and the shop is offered.
