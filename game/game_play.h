@@ -265,9 +265,10 @@ class GamePlay : public engine::Layer {
   void onTouchCancelled(const engine::Touch& touch);
 
   // --- moves ---
-  // Moves the card (and, from a pile, the cards on it) and records the move; a move that the
-  // destination cannot take (the waste, a foundation or the home take one card, the home only a
-  // wild card) or that names no card in the source does nothing.
+  // Moves the card `index` names (a regular card's id 0..51, else wild card 0 or 1; a wild card's
+  // id 100 + k names only that wild card) and, from a pile, the cards on it, and records the
+  // move. A move that the destination cannot take (the waste, a foundation or the home take one
+  // card, the home only a wild card) or that names no card in the source does nothing.
   void swapCardStack(int index, int from, int to);
   void checkForOpenCard();
   void displayShine(engine::Node* node);

@@ -223,10 +223,12 @@ bool GamePlay::tapRegular() {
 
 void GamePlay::swapCardStack(int index, int from, int to) {
   // The index names a regular card (0..51) or a wild card (0 or 1): a regular card of that id
-  // in the source stack is meant first, a wild card of that index only when there is none.
+  // in the source stack is meant first, a wild card of that index only when there is none. A
+  // wild card's id (100 + k) names it alone: wild card 1 carrying card 1 must move itself.
+  const int wildIndex = index >= table::kWildIdBase ? index - table::kWildIdBase : index;
   auto isRegular = [&](const Card* c) { return !c->isWildCard() && index >= 0 && index < 52 && cards_[size_t(index)] == c; };
   auto isWild = [&](const Card* c) {
-    return c->isWildCard() && index >= 0 && index < int(wildCards_.size()) && wildCards_[size_t(index)] == c;
+    return c->isWildCard() && wildIndex >= 0 && wildIndex < int(wildCards_.size()) && wildCards_[size_t(wildIndex)] == c;
   };
   auto findIn = [&](const CardStack& s, auto&& extra) {
     for (size_t i = 0; i < s.size(); ++i)

@@ -99,7 +99,7 @@ bool GamePlay::dragWild() {
       }
       w->rightEffect();
       for (Card* c : selection_.carried) c->rightEffect();
-      swapCardStack(selection_.index, w->getCurStack(), target->getCurStack());
+      swapCardStack(cardId(w), w->getCurStack(), target->getCurStack());
       return false;
     }
     if (me.num == 13) {
@@ -118,7 +118,7 @@ bool GamePlay::dragWild() {
         }
         w->rightEffect();
         for (Card* c : selection_.carried) c->rightEffect();
-        swapCardStack(selection_.index, w->getCurStack(), p);
+        swapCardStack(cardId(w), w->getCurStack(), p);
         return false;
       }
     }
@@ -212,13 +212,13 @@ void GamePlay::btnOkCallback(MenuItem* sender) {
     w->rightEffect();
     holder->setOpacity(table::kOccupiedMark);
     w->setLocalZOrder(selection_.startZ);
-    swapCardStack(selection_.index, w->getCurStack(), p);
+    swapCardStack(cardId(w), w->getCurStack(), p);
     w->setLocalZOrder(holder->getLocalZOrder() + 1);
   } else if (Card* t = wildPanel_.targetCard) {
     w->setPosition(t->getPosition() - Vec2{0, table::kPlacedStep});
     w->rightEffect();
     w->setLocalZOrder(selection_.startZ);
-    swapCardStack(selection_.index, w->getCurStack(), t->getCurStack());
+    swapCardStack(cardId(w), w->getCurStack(), t->getCurStack());
     w->setLocalZOrder(t->getLocalZOrder() + 1);
   }
   if (undo_.size() > before) undo_.setLastGaveIdentity();
@@ -290,7 +290,7 @@ void GamePlay::changeWildCard(float) {
     returnToStart(false);
     w->wrongEffect();
   } else {
-    swapCardStack(selection_.index, w->getCurStack(), target);
+    swapCardStack(cardId(w), w->getCurStack(), target);
   }
   done();
 }
@@ -337,7 +337,7 @@ void GamePlay::sendWildCardHome() {
   resetWildCard(w, isSpentWildCard(multiUse(), w->isAssigned(), wildStock()));
   // 5. The waste finds its top by z-order, so the record is written at the old one.
   w->setLocalZOrder(selection_.startZ);
-  swapCardStack(selection_.index, from, table::kHomeStack);
+  swapCardStack(cardId(w), from, table::kHomeStack);
   w->setLocalZOrder(spot + 1);
   // 6. Alone at home, a usable card waits as the upper one.
   if (home().size() == 1 && TotalWildCard == 2 && w->getOpacity() == table::kOccupiedMark) {

@@ -56,9 +56,10 @@ TEST_F(WildTest, ADropOnACardGivesTheRankBelowInTheOtherColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s = TableSetup{};
-    pile(3, {id(1, 9), c.target}, 1);
+    pile(3, {id(1, 9), id(1, 10), id(1, 11), c.target}, 3);
     start();
     const int targetZ = card(c.target)->getLocalZOrder();
+    ASSERT_NE(targetZ + 1, 2) << "the wild card's z-order at home would pass for the right one";
     dragTo(kWild1, at(card(c.target)));
     h.advance(1.0);
     Card* w = wild(kWild1);
@@ -72,7 +73,7 @@ TEST_F(WildTest, ADropOnACardGivesTheRankBelowInTheOtherColour) {
       EXPECT_EQ(game->getMoves(), 0);
       continue;
     }
-    EXPECT_EQ(ids(3), (std::vector<int>{id(1, 9), c.target, kWild1}));
+    EXPECT_EQ(ids(3), (std::vector<int>{id(1, 9), id(1, 10), id(1, 11), c.target, kWild1}));
     EXPECT_EQ(w->getCardNum(), c.num);
     EXPECT_EQ(w->getCardColor(), c.color);
     EXPECT_TRUE(w->isAssigned());
@@ -359,6 +360,27 @@ TEST_F(WildTest, AWildCardCarryingCardsIsNotSentHome) {
   h.advance(1.0);
   EXPECT_EQ(ids(1), (std::vector<int>{id(3, 9), kWild1, id(4, 7)}));
   EXPECT_TRUE(game->stackList(table::kHomeStack).size() == 1);
+}
+
+// Wild card 1 carrying card 1 (the black 2): moving the wild card moves both, not the 2 alone.
+TEST_F(WildTest, AWildCardCarryingTheCardOfItsIndexMovesWithIt) {
+  const int black2 = id(1, 2);
+  ASSERT_EQ(black2, 1);
+  pile(2, {id(2, 4)});
+  pile(5, {id(1, 4)});
+  pile(6, {black2});
+  start();
+  dragTo(kWild1, at(card(id(2, 4))));  // a red 3
+  h.advance(1.0);
+  dragTo(black2, at(wild(kWild1)));
+  h.advance(1.0);
+  ASSERT_EQ(ids(2), (std::vector<int>{id(2, 4), kWild1, black2}));
+  const Vec2 grip = wild(kWild1)->getPosition() + Vec2{0, 50};
+  h.drag(grip, card(id(1, 4))->getPosition() - Vec2{0, 35} + Vec2{0, 50});
+  h.advance(1.0);
+  EXPECT_EQ(ids(2), (std::vector<int>{id(2, 4)}));
+  EXPECT_EQ(ids(5), (std::vector<int>{id(1, 4), kWild1, black2}));
+  EXPECT_EQ(lastUndo(0), kWild1);
 }
 
 }  // namespace
