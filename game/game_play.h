@@ -371,6 +371,11 @@ class GamePlay : public engine::Layer {
 
   // undo.cpp
   void undoMove(Card* card, int newStack, int prevStack, const UndoRecord& record);
+  CardStack::Cards takeBack(Card* card, int newStack, int prevStack);
+  void returnToPile(const CardStack::Cards& moved, int pile, const UndoRecord& record);
+  void returnToWaste(Card* card);
+  void returnHome(Card* wild);
+  void returnToFoundation(Card* card, int foundation);
   void undoDraw(Card* card, const UndoRecord& record);
   void undoRecycle();
   void failUndo();

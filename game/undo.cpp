@@ -61,124 +61,135 @@ void GamePlay::undoCard(Card* card, int newStack, int prevStack) {
 // --- moves ---
 
 void GamePlay::undoMove(Card* card, int newStack, int prevStack, const UndoRecord& record) {
-  // 1. What can be taken back: the card (with the cards on it, on a pile) from where it went,
-  // if the stack it came from can take it again. A wild card sent home cannot: nothing is
-  // taken from the home.
-  CardStack::Cards moved;
-  CardStack* from = card ? stackAt(newStack) : nullptr;
-  size_t at = CardStack::npos;
-  if (from && isFoundationNumber(newStack) && from->top() == card) at = from->size() - 1;
-  if (from && isPileNumber(newStack)) at = from->placeOf(card);
-  // Only the waste's top can be taken back from it.
-  if (from && newStack == table::kStockStack && card->isCardOpen() && card->getLocalZOrder() == table::kWasteTopZ)
-    at = from->placeOf(card);
-  const size_t count = at == CardStack::npos ? 0 : isPileNumber(newStack) ? from->size() - at : 1;
-  if (count > 0 && stackTakes(prevStack, count, card->isWildCard())) {
-    if (newStack == table::kStockStack) {
-      // The two under it come up the fan.
-      for (size_t k = 1; k <= 2 && at + k < from->size(); ++k) {
-        Card* c = (*from)[at + k];
-        c->setLocalZOrder(table::wasteFanZ(int(k) - 1));
-        slideToWastePlace(c, int(k) - 1, 0, table::kCardSlide);
-      }
-      moved.push_back(from->takeOut(at));
-    } else {
-      moved = from->takeFrom(at);
-    }
-    if (isFoundationNumber(newStack)) {
-      Sprite* holder = foundationHolders_[size_t(newStack - table::kFirstFoundation)];
-      if (Card* top = from->top())
-        top->setLocalZOrder(table::kFoundationTopZ);
-      else
-        holder->setOpacity(table::kEmptyMark);
-    }
-  }
+  const CardStack::Cards moved = takeBack(card, newStack, prevStack);
   for (int p = 1; p <= 7; ++p)
     if (pile(p).empty()) pileHolders_[size_t(p - 1)]->setOpacity(table::kEmptyMark);
-
-  // 2. Back where they came from.
   if (!moved.empty()) {
-    Card* first = moved.front();
     for (Card* c : moved) c->setGlowOff();
-    if (isPileNumber(prevStack)) {
-      CardStack& dest = pile(prevStack);
-      Sprite* holder = pileHolders_[size_t(prevStack - 1)];
-      // A wild card that took its identity with this move is a joker again.
-      if (first->isWildCard() && record.gaveIdentity == 1) resetWildCard(first, returnsSpent());
-      Vec2 base = holder->getPosition();
-      int baseZ = 0;
-      if (Card* top = dest.top()) {
-        const PileReturn how =
-            pileReturn({true, cardId(top), top->isCardOpen(), top->getCardNum(), top->getCardColor()}, first->getCardNum(),
-                       first->getCardColor(), record.turnedUp);
-        if (how.turnDown == PileReturn::TurnDown::Top) {
-          top->closeCard();
-        } else if (how.turnDown == PileReturn::TurnDown::AllFaceUp) {
-          for (Card* c : dest)
-            if (c->isCardOpen()) c->closeCard();
-        }
-        base = top->getPosition() - Vec2{0, how.gap};
-        baseZ = top->getLocalZOrder() + 1;
-      } else {
-        holder->setOpacity(table::kOccupiedMark);
-      }
-      for (size_t k = 0; k < moved.size(); ++k) {
-        Card* c = moved[k];
-        const int z = baseZ + int(k);
-        c->setLocalZOrder(table::kUndoTravelZ + int(k));
-        moveCard(c, Sequence::create(MoveTo::create(table::kUndoSlide, base - Vec2{0, table::kPlacedStep * float(k)}),
-                                     CallFunc::create([c, z] { c->setLocalZOrder(z); })));
-        c->setOpacity(table::kOccupiedMark);
-        c->setCurStack(prevStack);
-        dest.push(c);
-      }
-    } else if (prevStack == table::kStockStack) {
-      if (first->isWildCard()) resetWildCard(first, returnsSpent());
-      first->setOpacity(first->isWildCard() ? first->getOpacity() : uint8_t(table::kOccupiedMark));
-      putOnWaste(first);
-    } else if (prevStack == table::kHomeStack) {
-      // It was the upper card when it left (only that one can be picked), so it comes back as
-      // the upper one, and a card still at home slides back under it. The stock is not given
-      // back.
-      resetWildCard(first, returnsSpent());
-      const int upper = TotalWildCard >= 2 ? 1 : 0;
-      for (Card* other : home()) {
-        other->setLocalZOrder(1);
-        moveCard(other, MoveTo::create(table::kCardSlide, geometry_.homeSpots[0]));
-      }
-      first->setLocalZOrder(TotalWildCard);
-      moveCard(first, MoveTo::create(table::kUndoSlide, geometry_.homeSpots[size_t(upper)]));
-      first->setCurStack(table::kHomeStack);
-      home().push(first);
-    } else {
-      CardStack& dest = foundation(prevStack - table::kFirstFoundation + 1);
-      Sprite* holder = foundationHolders_[size_t(prevStack - table::kFirstFoundation)];
-      Vec2 to = holder->getPosition();
-      if (Card* top = dest.top()) {
-        top->setLocalZOrder(table::kFoundationUnderTopZ);
-        to = top->getPosition();
-      } else {
-        holder->setOpacity(table::kOccupiedMark);
-      }
-      first->setLocalZOrder(table::kUndoTravelZ);
-      moveCard(first, Sequence::create(MoveTo::create(table::kCardSlide, to),
-                                       CallFunc::create([first] { first->setLocalZOrder(table::kFoundationTopZ); })));
-      first->setOpacity(table::kAceOnFoundationMark);
-      after(table::kUndoShineDelay, [this, holder] { displayShine(holder); });
-      first->setCurStack(prevStack);
-      dest.push(first);
-    }
+    if (isPileNumber(prevStack))
+      returnToPile(moved, prevStack, record);
+    else if (prevStack == table::kStockStack)
+      returnToWaste(moved.front());
+    else if (prevStack == table::kHomeStack)
+      returnHome(moved.front());
+    else
+      returnToFoundation(moved.front(), prevStack);
   }
-
-  // 3.
   --moves_;
   undo_.popBack();
-  // 4.
   if (moved.empty()) {
     failUndo();
     return;
   }
   after(table::kUndoDropSoundDelay, [this] { playSound("sfx_card_drop.mp3"); });
+}
+
+// The card (with the cards on it, on a pile) off the stack it went to, if the stack it came from
+// can take it again. A wild card sent home cannot be taken back: nothing is taken from the home.
+CardStack::Cards GamePlay::takeBack(Card* card, int newStack, int prevStack) {
+  CardStack* from = card ? stackAt(newStack) : nullptr;
+  if (!from) return {};
+  size_t at = CardStack::npos;
+  if (isFoundationNumber(newStack) && from->top() == card) at = from->size() - 1;
+  if (isPileNumber(newStack)) at = from->placeOf(card);
+  // Only the waste's top can be taken back from it.
+  if (newStack == table::kStockStack && card->isCardOpen() && card->getLocalZOrder() == table::kWasteTopZ)
+    at = from->placeOf(card);
+  const size_t count = at == CardStack::npos ? 0 : isPileNumber(newStack) ? from->size() - at : 1;
+  if (count == 0 || !stackTakes(prevStack, count, card->isWildCard())) return {};
+
+  if (newStack == table::kStockStack) {
+    // The two under it come up the fan.
+    for (size_t k = 1; k <= 2 && at + k < from->size(); ++k) {
+      Card* c = (*from)[at + k];
+      c->setLocalZOrder(table::wasteFanZ(int(k) - 1));
+      slideToWastePlace(c, int(k) - 1, 0, table::kCardSlide);
+    }
+    return {from->takeOut(at)};
+  }
+  CardStack::Cards moved = from->takeFrom(at);
+  if (isFoundationNumber(newStack)) {
+    if (Card* top = from->top())
+      top->setLocalZOrder(table::kFoundationTopZ);
+    else
+      foundationHolders_[size_t(newStack - table::kFirstFoundation)]->setOpacity(table::kEmptyMark);
+  }
+  return moved;
+}
+
+void GamePlay::returnToPile(const CardStack::Cards& moved, int p, const UndoRecord& record) {
+  Card* first = moved.front();
+  CardStack& dest = pile(p);
+  Sprite* holder = pileHolders_[size_t(p - 1)];
+  // A wild card that took its identity with this move is a joker again.
+  if (first->isWildCard() && record.gaveIdentity == 1) resetWildCard(first, returnsSpent());
+  Vec2 base = holder->getPosition();
+  int baseZ = 0;
+  if (Card* top = dest.top()) {
+    const PileReturn how = pileReturn({true, cardId(top), top->isCardOpen(), top->getCardNum(), top->getCardColor()},
+                                      first->getCardNum(), first->getCardColor(), record.turnedUp);
+    if (how.turnDown == PileReturn::TurnDown::Top) {
+      top->closeCard();
+    } else if (how.turnDown == PileReturn::TurnDown::AllFaceUp) {
+      for (Card* c : dest)
+        if (c->isCardOpen()) c->closeCard();
+    }
+    base = top->getPosition() - Vec2{0, how.gap};
+    baseZ = top->getLocalZOrder() + 1;
+  } else {
+    holder->setOpacity(table::kOccupiedMark);
+  }
+  for (size_t k = 0; k < moved.size(); ++k) {
+    Card* c = moved[k];
+    const int z = baseZ + int(k);
+    c->setLocalZOrder(table::kUndoTravelZ + int(k));
+    moveCard(c, Sequence::create(MoveTo::create(table::kUndoSlide, base - Vec2{0, table::kPlacedStep * float(k)}),
+                                 CallFunc::create([c, z] { c->setLocalZOrder(z); })));
+    c->setOpacity(table::kOccupiedMark);
+    c->setCurStack(p);
+    dest.push(c);
+  }
+}
+
+void GamePlay::returnToWaste(Card* card) {
+  if (card->isWildCard())
+    resetWildCard(card, returnsSpent());
+  else
+    card->setOpacity(table::kOccupiedMark);
+  putOnWaste(card);
+}
+
+// It was the upper card when it left (only that one can be picked up), so it comes back as the
+// upper one, and a card still at home slides back under it. The stock is not given back.
+void GamePlay::returnHome(Card* wild) {
+  resetWildCard(wild, returnsSpent());
+  for (Card* other : home()) {
+    other->setLocalZOrder(1);
+    moveCard(other, MoveTo::create(table::kCardSlide, geometry_.homeSpots[0]));
+  }
+  wild->setLocalZOrder(TotalWildCard);
+  moveCard(wild, MoveTo::create(table::kUndoSlide, geometry_.homeSpots[TotalWildCard >= 2 ? 1 : 0]));
+  wild->setCurStack(table::kHomeStack);
+  home().push(wild);
+}
+
+void GamePlay::returnToFoundation(Card* card, int f) {
+  CardStack& dest = foundation(f - table::kFirstFoundation + 1);
+  Sprite* holder = foundationHolders_[size_t(f - table::kFirstFoundation)];
+  Vec2 to = holder->getPosition();
+  if (Card* top = dest.top()) {
+    top->setLocalZOrder(table::kFoundationUnderTopZ);
+    to = top->getPosition();
+  } else {
+    holder->setOpacity(table::kOccupiedMark);
+  }
+  card->setLocalZOrder(table::kUndoTravelZ);
+  moveCard(card, Sequence::create(MoveTo::create(table::kCardSlide, to),
+                                  CallFunc::create([card] { card->setLocalZOrder(table::kFoundationTopZ); })));
+  card->setOpacity(table::kAceOnFoundationMark);  // the mark of a card lying on a foundation
+  after(table::kUndoShineDelay, [this, holder] { displayShine(holder); });
+  card->setCurStack(f);
+  dest.push(card);
 }
 
 // Nothing could be taken back: the history goes, and only layer 17's OK opens the table again.

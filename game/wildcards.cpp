@@ -77,8 +77,20 @@ bool GamePlay::dragWild() {
     }
   } else {
     // 3. With an identity it plays as the card it stands for: onto a wild card, then onto a
-    // regular card; a king onto an empty pile.
+    // regular card; a king onto an empty pile. The cards on it follow.
     const CardFacts me = facts(w);
+    auto place = [&](Vec2 at, int z, int to) {
+      w->setPosition(at);
+      w->setLocalZOrder(z);
+      for (size_t i = 0; i < selection_.carried.size(); ++i) {
+        Card* c = selection_.carried[i];
+        c->setPosition(at.x, at.y - table::kPlacedStep * float(i + 1));
+        c->setLocalZOrder(z + int(i) + 1);
+      }
+      w->rightEffect();
+      for (Card* c : selection_.carried) c->rightEffect();
+      swapCardStack(cardId(w), w->getCurStack(), to);
+    };
     Card* target = nullptr;
     if (me.num != 13) {
       for (Card* t : wildCards_)
@@ -89,38 +101,16 @@ bool GamePlay::dragWild() {
       }
     }
     if (target) {
-      const int z = target->getLocalZOrder() + 1;
-      w->setPosition(target->getPosition() - Vec2{0, table::kPlacedStep});
-      w->setLocalZOrder(z);
-      for (size_t i = 0; i < selection_.carried.size(); ++i) {
-        Card* c = selection_.carried[i];
-        c->setPosition(w->getPositionX(), w->getPositionY() - table::kPlacedStep * float(i + 1));
-        c->setLocalZOrder(z + int(i) + 1);
-      }
-      w->rightEffect();
-      for (Card* c : selection_.carried) c->rightEffect();
-      swapCardStack(cardId(w), w->getCurStack(), target->getCurStack());
+      place(target->getPosition() - Vec2{0, table::kPlacedStep}, target->getLocalZOrder() + 1, target->getCurStack());
       return false;
     }
-    if (me.num == 13) {
-      for (int p = 1; p <= 7; ++p) {
-        Sprite* holder = pileHolders_[size_t(p - 1)];
-        if (!pile(p).empty() || !isEmpty(holder) || !landsOnPlaceholder(w, holder)) continue;
-        blockTouches(table::kTouchBlock);
-        holder->setOpacity(table::kOccupiedMark);
-        const int z = holder->getLocalZOrder() + 1;
-        w->setPosition(holder->getPosition());
-        w->setLocalZOrder(z);
-        for (size_t i = 0; i < selection_.carried.size(); ++i) {
-          Card* c = selection_.carried[i];
-          c->setPosition(w->getPositionX(), w->getPositionY() - table::kPlacedStep * float(i + 1));
-          c->setLocalZOrder(z + int(i) + 1);
-        }
-        w->rightEffect();
-        for (Card* c : selection_.carried) c->rightEffect();
-        swapCardStack(cardId(w), w->getCurStack(), p);
-        return false;
-      }
+    for (int p = 1; p <= 7 && me.num == 13; ++p) {
+      Sprite* holder = pileHolders_[size_t(p - 1)];
+      if (!pile(p).empty() || !isEmpty(holder) || !landsOnPlaceholder(w, holder)) continue;
+      blockTouches(table::kTouchBlock);
+      holder->setOpacity(table::kOccupiedMark);
+      place(holder->getPosition(), holder->getLocalZOrder() + 1, p);
+      return false;
     }
   }
   // 4. Nowhere: back where it was picked up.
@@ -253,10 +243,6 @@ void GamePlay::changeWildCard(float) {
   selection_.single = false;
   selection_.tapCount = 0;
   blockTouches(table::kTouchBlock);
-  const auto done = [this] {
-    selection_.clear();
-    selection_.carried.clear();
-  };
   auto carryBelow = [&](Vec2 base, int baseZ) {
     for (size_t i = 0; i < selection_.carried.size(); ++i)
       slideTo(selection_.carried[i], base - Vec2{0, table::kPlacedStep * float(i + 1)}, baseZ + int(i) + 1, true);
@@ -292,7 +278,8 @@ void GamePlay::changeWildCard(float) {
   } else {
     swapCardStack(cardId(w), w->getCurStack(), target);
   }
-  done();
+  selection_.clear();
+  selection_.carried.clear();
 }
 
 void GamePlay::cancelPendingWildTap() {
