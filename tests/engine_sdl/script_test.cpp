@@ -29,6 +29,8 @@ struct Valid {
 const Valid kValid[] = {
     {"wait 1.5", CommandKind::Wait, {}, {}, "", "", "", 1.5},
     {"wait 0", CommandKind::Wait},
+    {"wait 3600", CommandKind::Wait, {}, {}, "", "", "", 3600},
+    {"drag -10000 -10000 10000 10000", CommandKind::Drag, {-10000, -10000}, {10000, 10000}},
     {"touch 100 200", CommandKind::Touch, {100, 200}},
     {"  touch   -5.5\t7  ", CommandKind::Touch, {-5.5f, 7}},
     {"touch @btnOk", CommandKind::Touch, {}, {}, "btnOk"},
@@ -89,7 +91,16 @@ TEST(ScriptParse, MalformedLinesStopWithTheirNumber) {
   struct Bad {
     const char* script;
     int line;
+    const char* says = "";
   } cases[] = {
+      // Unbounded numbers ran for days of frames, overflowed the frame count or the drag's steps.
+      {"wait 3600.5", 1, "from 0 to 3600"},
+      {"wait 1e18", 1, "from 0 to 3600"},
+      {"wait 1e300", 1, "from 0 to 3600"},
+      {"drag 0 0 1e9 0", 1, "within 10000 of the origin"},
+      {"touch 1e39 0", 1, "within 10000"},
+      {"touch 0 -10000.5", 1, "within 10000"},
+      {"wait 1\ndrag @a 0 1e30", 2, "within 10000"},
       {"jump 1 2", 1},
       {"wait", 1},
       {"wait -1", 1},
@@ -124,6 +135,7 @@ TEST(ScriptParse, MalformedLinesStopWithTheirNumber) {
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.errorLine, b.line);
     EXPECT_EQ(s.error.rfind("line " + std::to_string(b.line) + ":", 0), 0u) << s.error;
+    EXPECT_NE(s.error.find(b.says), std::string::npos) << s.error;
     EXPECT_TRUE(s.commands.empty());
   }
 }
@@ -200,6 +212,14 @@ TEST_F(Driver, UnknownNameStopsTheRunWithItsLine) {
   EXPECT_NE(err_.str().find("line 3"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("\"ghost\""), std::string::npos) << err_.str();
   EXPECT_EQ(log_.str(), "began 1,1;ended 1,1;");  // nothing after the failing line ran
+}
+
+TEST_F(Driver, NodeFarOutStopsTheRunWithItsLine) {
+  addBox("far", {1e30f, 0, 10, 10}, 4);
+  EXPECT_EQ(run("touch 1 1\ndrag @far 0 0\n"), 1);
+  EXPECT_NE(err_.str().find("line 2"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("\"far\""), std::string::npos) << err_.str();
+  EXPECT_EQ(moves_, 0);
 }
 
 TEST_F(Driver, MalformedScriptRunsNothing) {
