@@ -15,6 +15,7 @@
 #include "app/demo_scene.h"
 #include "app/launch_options.h"
 #include "engine/services/image_info.h"
+#include "engine/services/key_value_store.h"
 
 extern char** environ;
 
@@ -125,6 +126,23 @@ TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
   ASSERT_TRUE(size);
   EXPECT_EQ(size->width, 720);
   EXPECT_EQ(size->height, 1280);
+}
+
+TEST_F(Program, StoredBytesThatAreNotUtf8StillDumpAsValidJson) {
+  {
+    engine::KeyValueStore store(engine::KeyValueStore::pathIn(dir_ / "data"));
+    store.set("playerName", "Ad\xFF" "a");
+    store.set("odd\xFEkey", "1");
+  }
+  const std::string dump = (dir_ / "state.json").string();
+  RunResult r = quindle({"--headless", "--demo", "--data-dir", (dir_ / "data").string(), "--script",
+                         script("dump " + dump + "\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string json = readAll(dump);
+  rapidjson::Document doc;
+  ASSERT_FALSE(doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str()).HasParseError()) << json;
+  EXPECT_STREQ(doc["settings"]["playerName"].GetString(), "Ad\xEF\xBF\xBD" "a");
+  EXPECT_STREQ(doc["settings"]["odd\xEF\xBF\xBDkey"].GetString(), "1");
 }
 
 TEST_F(Program, MalformedScriptExitsNonZeroNamingTheLine) {

@@ -315,6 +315,28 @@ TEST_F(Driver, DumpListsVisibleNamedNodesAndSections) {
   EXPECT_TRUE(doc["broken"].IsNull());
 }
 
+// A stored value or a name may hold any bytes; the dump must stay valid JSON all the same.
+TEST_F(Driver, DumpIsValidUtf8WhateverTheSectionsHold) {
+  addBox("card\xFF", {0, 0, 10, 10}, 5);
+  ScriptDriver d(h_.director());
+  d.registerDumpSection("raw", [](JsonWriter& w) {
+    w.StartObject();
+    w.Key("key\xFE");
+    w.String("value\xFF");
+    w.EndObject();
+  });
+  d.registerDumpSectionJson("text", [] { return std::string("{\"name\":\"A\xC0\"}"); });
+  const std::string json = d.dumpJson();
+  rapidjson::Document doc;
+  ASSERT_FALSE(doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str()).HasParseError()) << json;
+  EXPECT_STREQ(doc["raw"]["key\xEF\xBF\xBD"].GetString(), "value\xEF\xBF\xBD");
+  EXPECT_STREQ(doc["text"]["name"].GetString(), "A\xEF\xBF\xBD");
+  EXPECT_TRUE(findTopmostVisible(scene_, "card\xFF"));
+  bool named = false;
+  for (const auto& n : doc["nodes"].GetArray()) named = named || std::string(n["name"].GetString()) == "card\xEF\xBF\xBD";
+  EXPECT_TRUE(named);
+}
+
 TEST_F(Driver, DumpShowsContentAndTheScenesOwnState) {
   class StateScene : public Scene {
    public:
