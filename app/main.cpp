@@ -206,7 +206,9 @@ int main(int argc, char** argv) {
     std::printf("quindle %s\n", QUINDLE_VERSION);
     return 0;
   }
-  if (!o.configFile.empty() && !FileUtils::instance().isFileExist(o.configFile)) {
+  // A path given on the command line, not an asset: relative to the current folder.
+  std::error_code ec;
+  if (!o.configFile.empty() && !std::filesystem::is_regular_file(o.configFile, ec)) {
     std::fprintf(stderr, "quindle: cannot read config file %s\n", o.configFile.c_str());
     return 2;
   }
