@@ -28,6 +28,7 @@ class GameController {
   using SceneFactory = std::function<std::unique_ptr<engine::Scene>(int arg)>;
   // The rooms above the shell (ui, game, online) register how their scenes are made.
   void registerScene(int id, SceneFactory factory);
+  void unregisterScene(int id) { factories_.erase(id); }
   void createScene(int type, int arg);
   int getCurrentSceneId() const { return currentSceneId_; }
   int getPreviousSceneId() const { return previousSceneId_; }

@@ -1,24 +1,29 @@
 #pragma once
 // The game screen's layer: the table model, the deal, touch input and the move rules. One
 // class whose methods live in the file of their concern:
-//   game_play.cpp  construction, board, geometry, lookups, the automation dump
-//   deal.cpp       startGame, openUpperCard, updateGame, game state
+//   game_play.cpp  construction, board, geometry, lookups
+//   deal.cpp       startGame, setUpTable, openUpperCard, updateGame, game state
 //   input.cpp      touch handlers, stock turns and the recycle
 //   moves.cpp      drag and tap placement, swapCardStack, checkForOpenCard, displayShine
+//   table_dump.cpp the automation dump
+// The HUD that shows its counters is the game screen's (TableHud, made in ui/).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
+#include "game/card_stack.h"
 #include "game/table_geometry.h"
+#include "game/table_constants.h"
+#include "game/table_hud.h"
 #include "game/table_rules.h"
 
 class Card;
 namespace engine {
-class Label;
 class Sprite;
 }  // namespace engine
 
@@ -68,8 +73,9 @@ class GamePlay : public engine::Layer {
   // The live game layer, if any.
   static GamePlay* gamePlayObject;
 
-  static std::unique_ptr<engine::Scene> scene(int arg);
-  GamePlay();
+  // A scene holding a new game layer; `hud` shows its counters (none: nothing is shown).
+  static std::unique_ptr<engine::Scene> scene(int arg, std::unique_ptr<TableHud> hud = nullptr);
+  explicit GamePlay(std::unique_ptr<TableHud> hud = nullptr);
   ~GamePlay() override;
   const char* typeName() const override { return "GamePlay"; }
 
@@ -78,6 +84,8 @@ class GamePlay : public engine::Layer {
   void initGame();
   const TableGeometry& geometry() const { return geometry_; }
   engine::Layer* board() const { return board_; }
+  // The centre of the visible area, which the board's layout is relative to.
+  engine::Vec2 centre() const;
 
   // --- deal and state ---
   void startGame();
@@ -88,7 +96,6 @@ class GamePlay : public engine::Layer {
   int getGameState() const { return gameState_; }
   void setTouchOn(float dt);
   void updateGame(float dt);
-  void changeCardOrder(Card* card, int z);
   void playSound(const std::string& file);
 
   // --- input ---
@@ -114,8 +121,10 @@ class GamePlay : public engine::Layer {
   // --- the model, read by tests and the dump ---
   Card* regularCard(int id) const { return cards_[size_t(id)]; }
   const std::vector<Card*>& wildCards() const { return wildCards_; }
-  // The list of a stack number (1..7 piles, 8 stock and waste, 9 home, 10..13 foundations).
-  const std::vector<Card*>& stackList(int stack) const;
+  // A stack by number (1..7 piles, 8 stock and waste, 9 home, 10..13 foundations); any other
+  // number is an empty stack.
+  const CardStack& stack(int number) const;
+  const std::vector<Card*>& stackList(int number) const { return stack(number).cards(); }
   engine::Sprite* pilePlaceholder(int pile) const { return pileHolders_[size_t(pile - 1)]; }
   engine::Sprite* foundationPlaceholder(int f) const { return foundationHolders_[size_t(f - 1)]; }
   engine::Sprite* stockPlaceholder() const { return stockHolder_; }
@@ -129,7 +138,18 @@ class GamePlay : public engine::Layer {
   std::string dumpTable() const;
 
  private:
-  std::vector<Card*>& list(int stack);
+  static constexpr int kStackCount = table::kLastFoundation;
+  // Null for a number that names no stack.
+  CardStack* stackAt(int number);
+  CardStack& pile(int p) { return stacks_[size_t(p - 1)]; }
+  CardStack& stock() { return stacks_[size_t(table::kStockStack - 1)]; }
+  CardStack& home() { return stacks_[size_t(table::kHomeStack - 1)]; }
+  CardStack& foundation(int f) { return stacks_[size_t(table::kFirstFoundation + f - 2)]; }
+  const CardStack& pile(int p) const { return stacks_[size_t(p - 1)]; }
+  const CardStack& stock() const { return stacks_[size_t(table::kStockStack - 1)]; }
+  const CardStack& home() const { return stacks_[size_t(table::kHomeStack - 1)]; }
+  const CardStack& foundation(int f) const { return stacks_[size_t(table::kFirstFoundation + f - 2)]; }
+
   CardFacts facts(const Card* card) const;
   bool isTopOfPile(const Card* card) const;
   Card* makeCard(int type, int num, int color, const std::string& name, int z);
@@ -138,6 +158,8 @@ class GamePlay : public engine::Layer {
   void blockTouches(float seconds);
   void glowOffAll();
   engine::Vec2 boardPoint(const engine::Touch& touch) const;
+  // Slides a card to a place of the waste fan (TableGeometry::wastePlace) after `delay`.
+  void slideToWastePlace(Card* card, int place, float delay, float time);
 
   // input.cpp
   bool pickUp(Card* card, int stack);
@@ -151,27 +173,21 @@ class GamePlay : public engine::Layer {
   void slideTo(Card* card, engine::Vec2 to, int zAfter, bool pulse);
   void returnToStart(bool animated);
   bool carriesFromPile() const;
-  int foundationIndexOf(const Card* card) const;
 
+  std::unique_ptr<TableHud> hud_;
   TableGeometry geometry_;
-  LeaderboardNames names_;
   engine::Layer* board_ = nullptr;
+
+  // The cards and their stacks.
   std::array<Card*, 52> cards_{};
   std::vector<Card*> wildCards_;
-  std::array<std::vector<Card*>, 7> piles_;
-  std::vector<Card*> stock_;
-  std::vector<Card*> home_;
-  std::array<std::vector<Card*>, 4> foundations_;
-  std::vector<Card*> moved_;
+  std::array<CardStack, kStackCount> stacks_;
   std::array<engine::Sprite*, 7> pileHolders_{};
   std::array<engine::Sprite*, 4> foundationHolders_{};
   engine::Sprite* stockHolder_ = nullptr;
   std::vector<engine::Sprite*> homeHolders_;
-  engine::Label* clockLabel_ = nullptr;
-  engine::Label* movesLabel_ = nullptr;
-  engine::Label* wildCountLabel_ = nullptr;
-  std::array<int, 52> previousStack_{};
 
+  // Play.
   Selection selection_;
   UndoHistory undo_;
   int moves_ = 0;

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
-#include "app/launch_options.h"
+#include "main/demo_scene.h"
+#include "main/launch_options.h"
 #include "engine/services/image_info.h"
 #include "engine/services/key_value_store.h"
+#include "app/data_folder.h"
 
 extern char** environ;
 
@@ -130,7 +131,7 @@ TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
 
 TEST_F(Program, StoredBytesThatAreNotUtf8StillDumpAsValidJson) {
   {
-    engine::KeyValueStore store(engine::KeyValueStore::pathIn(dir_ / "data"));
+    engine::KeyValueStore store(dir_ / "data" / kStoreFileName);
     store.set("playerName", "Ad\xFF" "a");
     store.set("odd\xFEkey", "1");
   }

@@ -80,7 +80,7 @@ class ReadOnlyStoreTest : public ::testing::TestWithParam<Case> {
 
   test::TempDir dir_;
   fs::path data_ = dir_.path() / "data";
-  fs::path file_ = KeyValueStore::pathIn(data_);
+  fs::path file_ = data_ / "quindle.db";
 };
 
 TEST_P(ReadOnlyStoreTest, IsReadUsedInMemoryAndLeftUntouched) {

@@ -1,6 +1,6 @@
 #pragma once
-// A dealt game layer in a headless scene, with helpers to lay out a table and to touch cards
-// through the real input path.
+// A dealt game layer with the game screen's HUD in a headless scene, with helpers to lay out a
+// table and to touch cards through the real input path.
 
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "game/game_play.h"
 #include "game/table_constants.h"
 #include "tests/game/game_fixture.h"
+#include "ui/game_hud.h"
 
 struct TableFixture : GameFixture {
   GamePlay* game = nullptr;
@@ -21,7 +22,7 @@ struct TableFixture : GameFixture {
     gc->setIntegerForKey("totalWildCard", wildStock);
     GameController::seedRandom(seed);
     if (game) game->removeFromParent();
-    game = scene->addChild(std::make_unique<GamePlay>());
+    game = scene->addChild(std::make_unique<GamePlay>(std::make_unique<GameHud>()));
     return game;
   }
   // Deals, then lays out `setup` at once; the table is open for play.

@@ -10,11 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "main/demo_scene.h"
+#include "main/launch_options.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
-#include "app/demo_scene.h"
+#include "app/data_folder.h"
 #include "app/game_controller.h"
-#include "app/launch_options.h"
 #include "engine/automation/driver.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -28,6 +29,7 @@
 #include "game/game_play.h"
 #include "platform/extras_impl_desktop.h"
 #include "plugins/plugin_layer.h"
+#include "ui/game_hud.h"
 #include "ui/menu_splash.h"
 
 namespace {
@@ -49,12 +51,12 @@ void registerScenes() {
     s->scheduleOnce("openGame", [](float) { GameController::getInstance()->createScene(4, 0); }, 0);
     return s;
   });
-  gc->registerScene(4, [](int arg) { return GamePlay::scene(arg); });
+  gc->registerScene(4, [](int arg) { return GameHud::gameScene(arg); });
 }
 
 // Everything the app keeps for its life, in launch order; the splash is the first scene.
 void launch(AppContext& ctx, Size frame) {
-  ExtrasImplDesktop::setFactoryConfig({(ctx.dataDir() / "device_id").string(), ctx.settings().storeUrl,
+  ExtrasImplDesktop::setFactoryConfig({(ctx.dataDir() / kDeviceIdFileName).string(), ctx.settings().storeUrl,
                                        [](const std::string& url) { Application::instance().openURL(url); },
                                        [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); }});
   MenuSplash::supportContact = ctx.settings().supportContact;

@@ -1,10 +1,8 @@
 #pragma once
-// The desktop program's command line and the screen fit rule of the launch.
+// The desktop program's command line.
 
 #include <optional>
 #include <string>
-
-#include "engine/core/view.h"
 
 namespace quindle {
 
@@ -29,9 +27,5 @@ struct ParsedLaunch {
 
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv);
 std::string launchUsage();
-
-// The whole design width shows on screens taller than 1.77 times their width; otherwise the
-// whole design height shows.
-
 
 }  // namespace quindle

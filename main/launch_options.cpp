@@ -1,4 +1,4 @@
-#include "app/launch_options.h"
+#include "main/launch_options.h"
 
 #include <charconv>
 #include <string_view>

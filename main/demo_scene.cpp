@@ -1,4 +1,4 @@
-#include "app/demo_scene.h"
+#include "main/demo_scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,14 +14,14 @@
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/audio.h"
+#include "ui/ui_style.h"
 
 namespace quindle {
 
 using namespace engine;
 
 namespace {
-// The UI's text colour, on light panels.
-constexpr Color4B kUiText{61, 16, 30, 255};
+constexpr Color4B kUiText = ui_style::kTextColor;
 constexpr Color4B kCream{250, 238, 208, 255};
 constexpr const char* kClick = "sfx_btn_click.mp3";
 // The shine replays on this period so a still frame shows a running effect.

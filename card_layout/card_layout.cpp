@@ -1,9 +1,9 @@
-#include "tools/assetgen/manifest/card_layout.h"
+#include "card_layout/card_layout.h"
 
 #include <array>
 #include <vector>
 
-namespace assets {
+namespace card_layout {
 
 namespace {
 // Rows 1 to 10. The nine's centre pip sits at x 45, one unit left of the column.
@@ -27,4 +27,4 @@ std::span<const PipPoint> classicPips(int rank) {
   return kPips[size_t(rank)];
 }
 
-}  // namespace assets
+}  // namespace card_layout

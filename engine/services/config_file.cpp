@@ -1,4 +1,4 @@
-#include "engine/services/build_settings.h"
+#include "engine/services/config_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,23 +9,6 @@
 namespace engine {
 
 namespace {
-
-enum class Kind { BaseUrl, Url, Key, Text };
-
-struct Field {
-  const char* key;
-  const char* envName;
-  Kind kind;
-  std::string BuildSettings::*member;
-};
-
-constexpr Field kFields[] = {
-    {"server_url", "QUINDLE_SERVER_URL", Kind::BaseUrl, &BuildSettings::serverUrl},
-    {"access_key", "QUINDLE_ACCESS_KEY", Kind::Key, &BuildSettings::accessKey},
-    {"probe_url", "QUINDLE_PROBE_URL", Kind::Url, &BuildSettings::probeUrl},
-    {"store_url", "QUINDLE_STORE_URL", Kind::Url, &BuildSettings::storeUrl},
-    {"support_contact", "QUINDLE_SUPPORT_CONTACT", Kind::Text, &BuildSettings::supportContact},
-};
 
 std::string_view trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -50,49 +33,48 @@ std::string lower(std::string_view s) {
 }
 
 // Checks and normalises a value; returns the reason when it is not acceptable.
-std::string validate(Kind kind, std::string& value) {
+std::string validate(ConfigValueKind kind, std::string& value) {
   if (value.empty()) return "must not be empty";
   switch (kind) {
-    case Kind::BaseUrl:
-    case Kind::Url: {
+    case ConfigValueKind::BaseUrl:
+    case ConfigValueKind::Url: {
       const std::string l = lower(value);
       const size_t schemeEnd = startsWith(l, "http://") ? 7 : startsWith(l, "https://") ? 8 : 0;
       if (schemeEnd == 0) return "must be an http:// or https:// address";
       if (std::any_of(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t'; }) || hasControl(value))
         return "must not hold spaces or control characters";
       if (value.size() == schemeEnd || value[schemeEnd] == '/') return "has no host";
-      if (kind == Kind::BaseUrl) {
+      if (kind == ConfigValueKind::BaseUrl) {
         if (value.find_first_of("?#") != std::string::npos) return "must be a base address without ? or #";
         // Paths are appended to it, each starting with '/'.
         while (value.size() > schemeEnd + 1 && value.back() == '/') value.pop_back();
       }
       return {};
     }
-    case Kind::Key:
+    case ConfigValueKind::Token:
       if (std::any_of(value.begin(), value.end(),
                       [](char c) { return static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f; }))
         return "must be printable ASCII without spaces";
       return {};
-    case Kind::Text:
+    case ConfigValueKind::Text:
       if (hasControl(value)) return "must not hold control characters";
       return {};
   }
   return {};
 }
 
-const Field* fieldFor(std::string_view key) {
-  for (const auto& f : kFields)
+const ConfigField* fieldFor(std::span<const ConfigField> fields, std::string_view key) {
+  for (const auto& f : fields)
     if (key == f.key) return &f;
   return nullptr;
 }
 
 }  // namespace
 
-BuildSettingsLoad parseBuildSettings(std::string_view text, std::string_view fileName, BuildSettings base) {
-  BuildSettingsLoad load;
-  load.settings = base;
-  load.file = std::string(fileName);
-  BuildSettings parsed = base;
+ConfigValues parseConfigText(std::string_view text, std::string_view fileName, std::span<const ConfigField> fields) {
+  ConfigValues read;
+  read.file = std::string(fileName);
+  std::vector<std::pair<std::string, std::string>> parsed;
   std::vector<std::string> malformed;
   std::vector<std::string> notes;
   const std::string name(fileName);
@@ -122,66 +104,63 @@ BuildSettingsLoad parseBuildSettings(std::string_view text, std::string_view fil
       std::string value(trim(trimmed.substr(eq + 1)));
       if (key.empty()) {
         malformed.push_back(where + "expected 'key = value' (no key before '=')");
-      } else if (const Field* field = fieldFor(key); !field) {
+      } else if (const ConfigField* field = fieldFor(fields, key); !field) {
         notes.push_back(where + "unknown key '" + std::string(key) + "' skipped");
       } else if (std::string why = validate(field->kind, value); !why.empty()) {
         malformed.push_back(where + field->key + " " + why);
       } else {
-        parsed.*(field->member) = std::move(value);
+        parsed.emplace_back(field->key, std::move(value));
       }
     }
     if (end == text.size()) break;
   }
 
   if (malformed.empty()) {
-    load.settings = std::move(parsed);
+    read.values = std::move(parsed);
   } else {
     malformed.back() += "; the file " + name + " is ignored";
   }
-  load.errors = std::move(malformed);
-  load.errors.insert(load.errors.end(), notes.begin(), notes.end());
-  return load;
+  read.errors = std::move(malformed);
+  read.errors.insert(read.errors.end(), notes.begin(), notes.end());
+  return read;
 }
 
-void applyBuildSettingsEnvironment(BuildSettingsLoad& load) {
-  for (const auto& f : kFields) {
+ConfigValues readConfigFile(const std::filesystem::path& file, bool required, std::span<const ConfigField> fields) {
+  ConfigValues read;
+  if (file.empty()) return read;
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    read.errors.push_back(file.string() + ": not a regular file; built-in defaults are used");
+    return read;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (required) read.errors.push_back(file.string() + ": cannot be opened; built-in defaults are used");
+    return read;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    read.errors.push_back(file.string() + ": cannot be read; built-in defaults are used");
+    return read;
+  }
+  return parseConfigText(text.str(), file.string(), fields);
+}
+
+ConfigValues readConfigEnvironment(std::span<const ConfigField> fields) {
+  ConfigValues read;
+  for (const auto& f : fields) {
     const char* raw = std::getenv(f.envName);
     if (!raw || !*raw) continue;
     std::string value(trim(raw));
     if (std::string why = validate(f.kind, value); !why.empty()) {
-      load.errors.push_back(std::string(f.envName) + " " + why + "; it is ignored");
+      read.errors.push_back(std::string(f.envName) + " " + why + "; it is ignored");
       continue;
     }
-    load.settings.*(f.member) = std::move(value);
+    read.values.emplace_back(f.key, std::move(value));
   }
-}
-
-BuildSettingsLoad loadBuildSettings(const std::filesystem::path& configArg, const std::filesystem::path& dataDir) {
-  BuildSettingsLoad load;
-  std::filesystem::path file = configArg;
-  const bool named = !file.empty();
-  if (!named && !dataDir.empty()) file = dataDir / BuildSettings::kFileName;
-
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!file.empty() && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    load.errors.push_back(file.string() + ": not a regular file; built-in defaults are used");
-  } else if (!file.empty()) {
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (in.bad()) {
-        load.errors.push_back(file.string() + ": cannot be read; built-in defaults are used");
-      } else {
-        load = parseBuildSettings(text.str(), file.string());
-      }
-    } else if (named) {
-      load.errors.push_back(file.string() + ": cannot be opened; built-in defaults are used");
-    }
-  }
-  applyBuildSettingsEnvironment(load);
-  return load;
+  return read;
 }
 
 }  // namespace engine

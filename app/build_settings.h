@@ -3,8 +3,9 @@
 // page, the store page and the support contact. Read from the --config file, else quindle.conf
 // in the data folder, else built-in defaults; environment variables override either.
 //
-// The file holds "key = value" lines; a line whose first non-blank character is '#' is a
-// comment (a '#' later in a line belongs to the value, as in a URL). Blank lines are skipped.
+// The file holds "key = value" lines (the engine's config reader: '#' comments, a malformed
+// file ignored as a whole, unknown keys reported and skipped, messages that never hold the
+// access key).
 //
 //   key              environment variable
 //   server_url       QUINDLE_SERVER_URL      http:// or https:// base, no query; a trailing / is dropped
@@ -12,18 +13,13 @@
 //   probe_url        QUINDLE_PROBE_URL       http:// or https:// address
 //   store_url        QUINDLE_STORE_URL       http:// or https:// address
 //   support_contact  QUINDLE_SUPPORT_CONTACT any text without control characters
-//
-// A malformed file is ignored as a whole (a half-read file could pair a custom server with the
-// default key); an unknown key or a bad environment value is reported and skipped. Messages
-// never hold the access key.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace engine {
-
+// The built-in defaults are the members' initial values, and only these.
 struct BuildSettings {
   static constexpr const char* kFileName = "quindle.conf";
 
@@ -51,5 +47,3 @@ BuildSettingsLoad parseBuildSettings(std::string_view text, std::string_view fil
 
 // The environment step alone.
 void applyBuildSettingsEnvironment(BuildSettingsLoad& load);
-
-}  // namespace engine

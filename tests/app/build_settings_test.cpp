@@ -1,18 +1,17 @@
-#include "engine/services/build_settings.h"
-
-#include "engine/services/data_dir.h"
-#include "tests/engine_services/test_support.h"
+#include "app/build_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-namespace engine {
+#include "app/data_folder.h"
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using test::ScopedEnv;
-using test::TempDir;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
 
 // Keeps the machine's own variables out of every test here.
 class WithoutEnvironment : public ::testing::Test {
@@ -158,7 +157,7 @@ TEST_P(DataDirTest, ResolvesInOrder) {
   ScopedEnv a("QUINDLE_DATA_DIR", c.quindleDataDir);
   ScopedEnv b("XDG_DATA_HOME", c.xdgDataHome);
   ScopedEnv h("HOME", c.home);
-  EXPECT_EQ(resolveDataDir(c.arg), fs::path(c.expected));
+  EXPECT_EQ(resolveGameDataDir(c.arg), fs::path(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,4 +172,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace engine
