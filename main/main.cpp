@@ -158,15 +158,19 @@ int runHeadless(const quindle::LaunchOptions& o) {
 }
 
 int runWindow(const quindle::LaunchOptions& o) {
-  SdlBackend::installWindowed();
-  SdlFontRenderer::install();
+  // The window first: without one nothing else is worth starting, and the reason comes alone.
   std::string error;
   auto window = SdlWindow::open({o.windowWidth, o.windowHeight, "Quindle"}, &error);
   if (!window) {
-    std::fprintf(stderr, "quindle: %s (try --headless)\n", error.c_str());
+    std::fprintf(stderr,
+                 "quindle: %s\n"
+                 "quindle: to run without a window, use --headless (with --script FILE to play a script; see --help)\n",
+                 error.c_str());
     SdlBackend::shutdown();
     return 1;
   }
+  SdlBackend::installWindowed();
+  SdlFontRenderer::install();
   int status = 0;
   {
     Director director;
