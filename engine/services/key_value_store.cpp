@@ -305,6 +305,21 @@ KeyValueStore::OpenOutcome KeyValueStore::tryOpen(std::string* reason) {
   if ((rc = exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
   if (!hasTable && (rc = exec(db, kSchema)) != SQLITE_OK) return fail(rc);
+  // A file SQLite may only read (its header asks for a newer writer) opens, and even begins a
+  // write transaction; only its first change is refused. So make one and take it back. A busy
+  // file is not refused: its writer may let go.
+  {
+    Statement version(db, "PRAGMA user_version");
+    const int current = version.rc() == SQLITE_OK && sqlite3_step(version.get()) == SQLITE_ROW
+                            ? sqlite3_column_int(version.get(), 0)
+                            : 0;
+    rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+      rc = exec(db, ("PRAGMA user_version = " + std::to_string(current)).c_str());
+      exec(db, "ROLLBACK");
+    }
+    if ((rc & 0xff) == SQLITE_READONLY) return fail(rc);
+  }
   if ((rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK)
     return fail(rc);
   if ((rc = sqlite3_prepare_v3(db, kErase, -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr)) != SQLITE_OK)

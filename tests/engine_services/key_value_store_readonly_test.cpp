@@ -152,5 +152,28 @@ INSTANTIATE_TEST_SUITE_P(Rights, ReadOnlyStoreTest,
                                            Case{"readOnlyFileWithItsLog", true, false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A store whose header says only a newer SQLite may write it: it opens, but its first write
+// would fail. It is read-only from the start, like a file the player may not write.
+TEST(ReadOnlyStore, FileOnlyANewerWriterMayChangeIsUsedReadOnly) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "quindle.db";
+  fs::copy_file(std::string(QUINDLE_STORE_FIXTURES) + "/newer_write_version.db", file);
+  const std::string original = readAll(file);
+  ::testing::internal::CaptureStderr();
+  {
+    KeyValueStore store(file);
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_EQ(store.get("totalWildCard"), "5");
+    EXPECT_EQ(store.get("playerName"), "Ad\xff" "a");
+    EXPECT_FALSE(store.set("totalWildCard", "6"));
+    EXPECT_EQ(store.get("totalWildCard"), "6");
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("changes will not be kept"), std::string::npos) << err;
+  EXPECT_TRUE(readAll(file) == original);
+  EXPECT_EQ(snapshot(dir.path()).size(), 1u) << "nothing made beside it";
+}
+
 }  // namespace
 }  // namespace engine
