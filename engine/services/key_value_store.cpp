@@ -227,8 +227,10 @@ KeyValueStore::OpenOutcome KeyValueStore::checkAndRead(sqlite3* db, bool* hasTab
     return outcomeFor(code);
   };
   {
-    // One problem is enough to judge, and keeps the report to one line.
-    Statement check(db, "PRAGMA quick_check(1)");
+    // The full check: the quick one misses rows out of key order (then lookups miss and a set
+    // adds a second row for a key) and NULLs where none may be. One problem is enough to
+    // judge, and keeps the report to one line; the store is small, so this costs little.
+    Statement check(db, "PRAGMA integrity_check(1)");
     if (check.rc() != SQLITE_OK) return fail(check.rc());
     const int rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return fail(rc);
@@ -239,13 +241,10 @@ KeyValueStore::OpenOutcome KeyValueStore::checkAndRead(sqlite3* db, bool* hasTab
       return OpenOutcome::Unusable;
     }
   }
-  {
-    Statement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv'");
-    if (table.rc() != SQLITE_OK) return fail(table.rc());
-    const int rc = sqlite3_step(table.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
-    *hasTable = rc == SQLITE_ROW;
-  }
+  // The table as SQLite knows it (from its schema's SQL), not by the schema row's other
+  // columns: a damaged "type" would hide a table that queries and writes still use.
+  *hasTable = sqlite3_table_column_metadata(db, "main", "kv", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+              SQLITE_OK;
   if (*hasTable) {
     Statement all(db, kSelectAll);
     if (all.rc() != SQLITE_OK) return fail(all.rc());  // a table of another layout
