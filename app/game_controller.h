@@ -60,6 +60,9 @@ class GameController {
   // Plays once at full volume when sound effects are on.
   void playSFX(const std::string& file);
 
+  // Whether a provider reports a signed-in player. None does until sign-in is built.
+  bool isLogin() const { return false; }
+
   // The platform bridge, made the first time anyone asks; lives for the process.
   Extras* getExtras();
 

@@ -24,12 +24,12 @@ void GamePlay::startGame() {
     cards_[size_t(id)] = makeCard(cardTypeOfId(id), cardNumOfId(id), cardColorOfId(id), "card:" + std::to_string(id), 0);
 
   // 2. The wild-card group of the HUD and the home places.
-  const std::vector<Node*> wildGroup = hud_ ? hud_->addWildCardGroup(*this) : std::vector<Node*>{};
+  const std::vector<Node*> wildGroup = addWildCardGroup();
   for (int k = 0; k < TotalWildCard; ++k)
     homeHolders_.push_back(addPlaceholder("blankShadow.png", geometry_.homeSpots[size_t(k)], "home:" + std::to_string(k + 1)));
 
   // 3. The video button (its reward comes with the rewarded video).
-  if (hud_) hud_->addVideoButton(*this);
+  addVideoButton();
 
   // 4. The wild cards.
   for (int k = 0; k < TotalWildCard; ++k) {
@@ -116,10 +116,8 @@ void GamePlay::updateGame(float) {
   // The end-of-game offer and win sequence come later; until then a full table ends the game.
   if (allHome && gameState_ != table::kStateWon) gameState_ = table::kStateWon;
 
-  if (hud_) {
-    hud_->showMoves(moves_);
-    hud_->showWildCardStock(GameController::getInstance()->getIntegerForKey("totalWildCard", 0));
-  }
+  showMoves(moves_);
+  showWildCardStock(GameController::getInstance()->getIntegerForKey("totalWildCard", 0));
 }
 
 void GamePlay::setUpTable(const TableSetup& setup) {

@@ -1,11 +1,10 @@
 #include "game/game_play.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/game_controller.h"
 #include "engine/core/action.h"
-#include "engine/core/director.h"
-#include "engine/core/events.h"
 #include "engine/nodes/sprite.h"
 #include "game/card.h"
 #include "game/options.h"
@@ -16,36 +15,17 @@ using namespace engine;
 
 GamePlay* GamePlay::gamePlayObject = nullptr;
 
-std::unique_ptr<Scene> GamePlay::scene(int, std::unique_ptr<TableHud> hud) {
-  auto s = Scene::create();
-  s->addChild(std::make_unique<GamePlay>(std::move(hud)));
-  return s;
-}
-
-GamePlay::GamePlay(std::unique_ptr<TableHud> hud) : hud_(std::move(hud)) {
-  setName("game");
-  gamePlayObject = this;
-  initPoints();
-  initGame();
-  createAllListener();
-  schedule("updateGame", [this](float dt) { updateGame(dt); });
-  // Until the game screen has its options panel, a game deals at once with the stored options.
-  loadOptionGlobals();
-  startGame();
-}
-
 GamePlay::~GamePlay() {
   if (gamePlayObject == this) gamePlayObject = nullptr;
 }
 
-void GamePlay::initPoints() {
-  geometry_ = TableGeometry::forVisibleSize(Director::getInstance()->getVisibleSize());
+void GamePlay::coverScreen(Sprite* picture) const {
+  const Size size = picture->getContentSize();
+  if (size.width <= 0 || size.height <= 0) return;
+  picture->setScale(std::max({1.0f, screen_.W / size.width, screen_.H / size.height}));
 }
 
-Vec2 GamePlay::centre() const {
-  const Size visible = Director::getInstance()->getVisibleSize();
-  return {visible.width / 2, visible.height / 2};
-}
+void GamePlay::initPoints() { geometry_ = TableGeometry::forVisibleSize(visibleSize()); }
 
 Sprite* GamePlay::addPlaceholder(const std::string& file, Vec2 at, const std::string& name, float scale) {
   Sprite* s = board_->addChild(Sprite::create(file), table::kPlaceholderZ, name);
@@ -66,7 +46,9 @@ void GamePlay::initGame() {
   board_ = addChild(Layer::create(), table::kBoardZ, std::string("board"));
   char bg[32];
   std::snprintf(bg, sizeof bg, "bg_%d.png", CurTheme);
-  board_->addChild(Sprite::create(bg), -1, std::string("background"))->setPosition(centre());
+  Sprite* background = board_->addChild(Sprite::create(bg), -1, std::string("background"));
+  background->setPosition(centre());
+  coverScreen(background);
 
   gameState_ = table::kStateBlocked;
   selection_ = Selection{};
@@ -74,7 +56,7 @@ void GamePlay::initGame() {
   seconds_ = minutes_ = 0;
   touchReady_ = true;
 
-  if (hud_) hud_->addCounters(*this);
+  addTableCounters();
 
   for (int f = 1; f <= 4; ++f)
     foundationHolders_[size_t(f - 1)] = addPlaceholder("Ashadow.png", geometry_.foundation(f), "foundation:" + std::to_string(f));
@@ -82,7 +64,8 @@ void GamePlay::initGame() {
   for (int p = 1; p <= 7; ++p)
     pileHolders_[size_t(p - 1)] = addPlaceholder("blankShadow.png", geometry_.pile(p), "pile:" + std::to_string(p));
 
-  if (hud_) hud_->addSaveButton(*this);
+  addSaveButton();
+  createRatePopup();
 }
 
 // --- helpers ---
@@ -160,9 +143,5 @@ void GamePlay::updateGameTimer(float) {
     seconds_ = 0;
     ++minutes_;
   }
-  if (hud_) hud_->showClock(minutes_, seconds_);
+  showClock(minutes_, seconds_);
 }
-
-void GamePlay::btnSaveGameCallBack() { playSound("sfx_btn_click.mp3"); }
-
-void GamePlay::onKeyReleased(KeyCode) {}

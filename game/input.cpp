@@ -22,6 +22,7 @@ void GamePlay::createAllListener() {
   touch->onTouchCancelled = [this](const Touch& t) { onTouchCancelled(t); };
   addTouchListener(std::move(touch));
   auto keys = std::make_unique<KeyListener>();
+  keys->onKeyPressed = [this](KeyCode k) { onKeyPressed(k); };
   keys->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
   addKeyListener(std::move(keys));
 }
@@ -29,8 +30,7 @@ void GamePlay::createAllListener() {
 static bool under(const Node* n, Vec2 p) { return n->getBoundingBox().containsPoint(p); }
 
 bool GamePlay::onTouchBegan(const Touch& touch) {
-  // The quit, shop, notification and rate popups come with the game screen; none exists yet.
-  if (gameState_ != table::kStatePlay || !touchReady_) return false;
+  if (gameState_ != table::kStatePlay || !touchReady_ || isHudPopupVisible()) return false;
   unschedule("autoHint");
   touchReady_ = false;
 

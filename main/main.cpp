@@ -27,9 +27,10 @@
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
 #include "game/game_play.h"
+#include "game/options.h"
+#include "game/screen_globals.h"
 #include "platform/extras_impl_desktop.h"
 #include "plugins/plugin_layer.h"
-#include "ui/game_hud.h"
 #include "ui/menu_splash.h"
 
 namespace {
@@ -42,16 +43,27 @@ std::string exeDir() {
   return ec ? std::string(".") : p.parent_path().string();
 }
 
-// The scenes of the game by id. Until the main menu exists, scene 1 opens the game at once.
+// Until the main menu exists, scene 1 does what it does when the server cannot be reached (the
+// options as they are stored, no wild cards without a stock of them) and takes this build for
+// the current version; then it opens the game.
+void openGameAsTheMainMenuWould() {
+  GameController* gc = GameController::getInstance();
+  loadOptionGlobals();
+  if (gc->getIntegerForKey("totalWildCard", 0) == 0) WildCardMode = 1;
+  currentVersionOfGame = kCheckedGameVersion;
+  gc->createScene(4, 0);
+}
+
+// The scenes of the game by id.
 void registerScenes() {
   GameController* gc = GameController::getInstance();
   gc->registerScene(0, [](int) { return MenuSplash::scene(); });
   gc->registerScene(1, [](int) {
     auto s = Scene::create();
-    s->scheduleOnce("openGame", [](float) { GameController::getInstance()->createScene(4, 0); }, 0);
+    s->scheduleOnce("openGame", [](float) { openGameAsTheMainMenuWould(); }, 0);
     return s;
   });
-  gc->registerScene(4, [](int arg) { return GameHud::gameScene(arg); });
+  gc->registerScene(4, [](int arg) { return GamePlay::scene(arg); });
 }
 
 // Everything the app keeps for its life, in launch order; the splash is the first scene.
@@ -79,6 +91,9 @@ void registerDumpSections(automation::ScriptDriver& driver) {
   });
   driver.registerDumpSectionJson("game", [] {
     return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpTable() : std::string("null");
+  });
+  driver.registerDumpSectionJson("screen", [] {
+    return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpScreen() : std::string("null");
   });
   driver.registerDumpSection("settings", [](automation::JsonWriter& w) {
     w.StartObject();

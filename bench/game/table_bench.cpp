@@ -11,22 +11,24 @@
 #include "game/game_play.h"
 #include "game/table_constants.h"
 #include "tests/support/controller_support.h"
+#include "tests/support/game_screen.h"
 #include "tests/support/harness.h"
-#include "ui/game_hud.h"
 
 namespace {
 
 struct Table {
   testing_support::ControllerStore store{"bench-game"};
   testing_support::Harness h;
+  testing_support::GameScreen screen;
   GamePlay* game = nullptr;
 
   explicit Table(long seed) {
     engine::FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
     GameController::getInstance()->setSFXEnabled(false);
-    GameController::seedRandom(seed);
     h.runEmptyScene();
-    game = h.scene()->addChild(std::make_unique<GamePlay>(std::make_unique<GameHud>()));
+    game = screen.open(h);
+    GameController::seedRandom(seed);
+    screen.pressStart(h);
   }
 
   // Cards that a tap would place somewhere: the open tops and runs, and the waste top.

@@ -23,7 +23,8 @@ namespace engine::automation {
 // Writes malformed UTF-8 as U+FFFD: the dump is valid JSON whatever a stored value holds.
 using JsonWriter = engine::JsonWriter;
 
-// The topmost (last drawn) visible node of that name in the running scene, or null.
+// The topmost (last drawn) visible node of that name in the running scene whose centre lies in
+// the visible area, or null.
 Node* findTopmostVisible(Node* root, const std::string& name);
 
 class ScriptDriver {

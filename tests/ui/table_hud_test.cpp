@@ -8,8 +8,8 @@
 #include "game/game_play.h"
 #include "game/options.h"
 #include "tests/support/controller_support.h"
+#include "tests/support/game_screen.h"
 #include "tests/support/harness.h"
-#include "ui/game_hud.h"
 
 using testing_support::Harness;
 
@@ -19,15 +19,17 @@ struct GameHudTest : ::testing::Test {
   testing_support::ControllerStore store{"hud"};
   GameController* gc = GameController::getInstance();
   Harness h;
+  testing_support::GameScreen screen;
   GamePlay* game = nullptr;
   int savedGameMode = GameMode, savedWildMode = WildCardMode, savedTotalWild = TotalWildCard;
 
   void SetUp() override {
     engine::FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
     gc->setIntegerForKey("totalWildCard", 4);
-    GameController::seedRandom(3);
     h.runEmptyScene();
-    game = h.scene()->addChild(std::make_unique<GamePlay>(std::make_unique<GameHud>()));
+    game = screen.open(h);
+    GameController::seedRandom(3);
+    ASSERT_TRUE(screen.pressStart(h));
     h.advance(7.1);  // dealt and open for play
   }
   void TearDown() override {
@@ -56,7 +58,7 @@ TEST_F(GameHudTest, CountersFollowTheTable) {
 
 TEST_F(GameHudTest, TheSaveButtonClicks) {
   engine::AudioEngine::instance().clearPlayed();
-  ASSERT_TRUE(h.tapNamed("btnSave"));
+  ASSERT_TRUE(h.tapNamed("btnSaveGame"));
   EXPECT_EQ(engine::AudioEngine::instance().played(), std::vector<std::string>{"sfx_btn_click.mp3"});
 }
 
