@@ -94,15 +94,6 @@ std::optional<Vec2> ScriptDriver::resolve(const ScriptPoint& p) const {
   return n->getWorldBoundingBox().center();
 }
 
-namespace {
-// The same bounds as typed coordinates: a node flung far out must not make a drag of
-// billions of steps.
-bool withinBounds(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= kMaxCoordinate &&
-         std::fabs(v.y) <= kMaxCoordinate;
-}
-}  // namespace
-
 int ScriptDriver::runText(const std::string& text, std::ostream& err) {
   ParsedScript script = parseScript(text);
   if (!script.ok()) {
@@ -117,13 +108,7 @@ int ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::ostream& 
     if (director_.isEnded()) return 0;
     auto where = [&](const ScriptPoint& p) -> std::optional<Vec2> {
       auto at = resolve(p);
-      if (!at) {
-        err << "quindle: script line " << c.line << ": no visible node named \"" << p.nodeName << "\"\n";
-      } else if (!withinBounds(*at)) {
-        err << "quindle: script line " << c.line << ": node \"" << p.nodeName << "\" lies beyond "
-            << kMaxCoordinate << " units of the origin\n";
-        return std::nullopt;
-      }
+      if (!at) err << "quindle: script line " << c.line << ": no visible node named \"" << p.nodeName << "\"\n";
       return at;
     };
     switch (c.kind) {

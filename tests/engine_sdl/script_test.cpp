@@ -223,6 +223,8 @@ TEST_F(Driver, UnknownNameStopsTheRunWithItsLine) {
   EXPECT_EQ(log_.str(), "began 1,1;ended 1,1;");  // nothing after the failing line ran
 }
 
+// Typed points are bounded by the parser; a named one must be on screen, so a node flung far
+// out cannot make a drag of billions of steps either.
 TEST_F(Driver, NodeFarOutStopsTheRunWithItsLine) {
   addBox("far", {1e30f, 0, 10, 10}, 4);
   EXPECT_EQ(run("touch 1 1\ndrag @far 0 0\n"), 1);
