@@ -1,5 +1,7 @@
 #include "online/server_answer.h"
 
+#include "engine/services/utf8.h"
+
 namespace online {
 
 const rapidjson::Value* JsonObject::find(std::string_view name) const {
@@ -23,7 +25,10 @@ std::optional<double> JsonObject::getNumber(std::string_view name) const {
 std::optional<std::string> JsonObject::getString(std::string_view name) const {
   const rapidjson::Value* v = find(name);
   if (!v || !v->IsString()) return std::nullopt;
-  return std::string(v->GetString(), v->GetStringLength());  // whole, even with a U+0000 inside
+  const std::string_view text(v->GetString(), v->GetStringLength());  // whole, even with a U+0000 inside
+  // The parser checks the bytes but lets an escaped lone low surrogate through; that is no text.
+  if (!engine::utf8::isValid(text)) return std::nullopt;
+  return std::string(text);
 }
 
 std::optional<bool> JsonObject::getBool(std::string_view name) const {

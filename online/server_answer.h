@@ -42,6 +42,7 @@ class JsonObject {
   std::optional<int> getInt(std::string_view name) const;
   // Any number.
   std::optional<double> getNumber(std::string_view name) const;
+  // Text that is well-formed UTF-8.
   std::optional<std::string> getString(std::string_view name) const;
   // The literals true and false only.
   std::optional<bool> getBool(std::string_view name) const;

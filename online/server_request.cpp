@@ -1,12 +1,11 @@
 #include "online/server_request.h"
 
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <array>
 #include <cstdint>
 
-#include "engine/services/utf8.h"
+#include "engine/services/json_writer.h"
 
 namespace online {
 
@@ -19,24 +18,23 @@ constexpr std::array<std::string_view, 4> kKindNames = {"normal", "lowest_move",
 constexpr std::array<std::string_view, 4> kPeriodNames = {"lifetime", "year", "month", "week"};
 
 // A body, written member by member. Text that is not well-formed UTF-8 (a damaged stored name)
-// loses its bad bytes, so the body is always valid JSON.
+// has its bad bytes replaced by U+FFFD, so the body is always valid JSON.
 class Body {
  public:
   Body() { w_.StartObject(); }
-  Body& text(const char* key, std::string_view value) {
+  Body& text(std::string_view key, std::string_view value) {
     w_.Key(key);
-    const std::string clean = engine::utf8::sanitize(value);
-    w_.String(clean.data(), rapidjson::SizeType(clean.size()));
+    w_.String(value);
     return *this;
   }
-  Body& number(const char* key, std::int64_t value) {
+  Body& number(std::string_view key, std::int64_t value) {
     w_.Key(key);
     w_.Int64(value);
     return *this;
   }
   // A number the server has always received inside quotes.
-  Body& quoted(const char* key, std::int64_t value) { return text(key, std::to_string(value)); }
-  Body& flag(const char* key, bool on) { return text(key, on ? "1" : "0"); }
+  Body& quoted(std::string_view key, std::int64_t value) { return text(key, std::to_string(value)); }
+  Body& flag(std::string_view key, bool on) { return text(key, on ? "1" : "0"); }
   std::string done() {
     w_.EndObject();
     return std::string(out_.GetString(), out_.GetSize());
@@ -44,7 +42,7 @@ class Body {
 
  private:
   rapidjson::StringBuffer out_;
-  rapidjson::Writer<rapidjson::StringBuffer> w_{out_};
+  engine::JsonWriter w_{out_};
 };
 
 // Negated in 64 bits: a damaged stored count cannot overflow, the server refuses it instead.
@@ -142,8 +140,7 @@ ServerCall mainMenuSync(std::string_view uniqueId, std::string_view name, const 
 
 ServerCall settingChange(std::string_view uniqueId, std::string_view settingName, int value) {
   Body b;
-  const std::string key(settingName);
-  b.quoted(key.c_str(), value);
+  b.quoted(settingName, value);
   return update(ServerRequest::SettingChange, uniqueId, b.done());
 }
 

@@ -37,6 +37,7 @@ TEST(ServerAnswer, ReadsTheEnvelope) {
       {"not UTF-8", "{\"data\":{\"name\":\"\xFF\xFE\"}}", false, false, false, ""},
       {"a NUL byte in the text", std::string("{\"data\":{}}\0{", 13), false, false, false, ""},
       {"NaN", R"({"data":{"points":NaN}})", false, false, false, ""},
+      {"a lone high surrogate", R"({"data":{"name":"a\ud83c"}})", false, false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,6 +87,8 @@ TEST(ServerAnswer, AMemberOfTheWrongTypeIsSkippedLikeAMissingOne) {
       {"[]", {}, {}, {}, {}, false},
       {"{}", {}, {}, {}, {}, true},
       {"\"a\\u0000b\"", {}, {}, std::string("a\0b", 3), {}, false},
+      {"\"\\ud83c\\udca1\"", {}, {}, "\xF0\x9F\x82\xA1", {}, false},  // a surrogate pair
+      {"\"a\\udca1\"", {}, {}, {}, {}, false},  // a lone surrogate is no text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

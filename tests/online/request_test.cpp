@@ -227,10 +227,10 @@ TEST(RequestBodies, ANameOfAnyCharactersStaysOneStringAndAddsNoMember) {
   EXPECT_EQ(parse(request::settingChange("u", "a\"b", 1).body).members, std::vector<std::string>{"a\"b"});
 }
 
-TEST(RequestBodies, ANameThatIsNotUtf8LosesItsBadBytesAndStaysValidJson) {
+TEST(RequestBodies, ANameThatIsNotUtf8HasItsBadBytesReplacedAndStaysValidJson) {
   const Parsed p = parse(request::nicknameSave("u", "Ad\xFF" "a\xC3", "1.0").body);
   ASSERT_TRUE(p.ok);
-  EXPECT_EQ(p.name, "Ada");
+  EXPECT_EQ(p.name, "Ad\xEF\xBF\xBD" "a\xEF\xBF\xBD");
 }
 
 TEST(RequestBodies, AWildCardDeltaIsNegatedWithoutOverflow) {
