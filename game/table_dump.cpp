@@ -1,11 +1,9 @@
 // The table as JSON for the automation dump: stacks by number, cards by id (with what the player
 // sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel and
 // the placeholders' empty marks. Positions are design units of the visible area.
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/json_writer.h"
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
@@ -14,7 +12,7 @@ using namespace engine;
 
 std::string GamePlay::dumpTable() const {
   rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  JsonWriter w(buf);
   auto key = [&](const std::string& k) { w.Key(k.c_str(), rapidjson::SizeType(k.size())); };
   w.StartObject();
   key("state");
