@@ -6,21 +6,13 @@
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/options.h"
+#include "game/placement.h"
 #include "game/table_constants.h"
 
 using namespace engine;
-
-namespace {
-// A dragged card lands on a card when its bounds contain that card's position.
-bool landsOnCard(const Card* dragged, const Node* target) {
-  return dragged->getBoundingBox().containsPoint(target->getPosition());
-}
-// ... and on a placeholder when the placeholder's bounds contain the dragged card's position.
-bool landsOnPlaceholder(const Card* dragged, const Node* holder) {
-  return holder->getBoundingBox().containsPoint(dragged->getPosition());
-}
-bool isEmpty(const Sprite* holder) { return holder->getOpacity() == table::kEmptyMark; }
-}  // namespace
+using placement::isEmpty;
+using placement::landsOnCard;
+using placement::landsOnPlaceholder;
 
 bool GamePlay::carriesFromPile() const { return selection_.sourcePile >= 0 && !selection_.carried.empty(); }
 

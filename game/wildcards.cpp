@@ -10,19 +10,16 @@
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/options.h"
+#include "game/placement.h"
 #include "game/table_constants.h"
 #include "game/wild_rules.h"
 
 using namespace engine;
+using placement::isEmpty;
+using placement::landsOnCard;
+using placement::landsOnPlaceholder;
 
 namespace {
-bool landsOnCard(const Card* dragged, const Node* target) {
-  return dragged->getBoundingBox().containsPoint(target->getPosition());
-}
-bool landsOnPlaceholder(const Card* dragged, const Node* holder) {
-  return holder->getBoundingBox().containsPoint(dragged->getPosition());
-}
-bool isEmpty(const Sprite* holder) { return holder->getOpacity() == table::kEmptyMark; }
 
 int wildStock() { return GameController::getInstance()->getIntegerForKey("totalWildCard", 0); }
 bool multiUse() { return GameController::getInstance()->getBoolForKey("unlimitedwildcard", true); }

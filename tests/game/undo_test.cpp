@@ -12,22 +12,12 @@ namespace {
 
 constexpr int kWild0 = 100, kWild1 = 101;
 
-struct UndoTest : TableFixture {
-  TableSetup s;
-  void pile(int p, std::vector<int> cards, int faceDown = 0) {
-    s.piles[size_t(p - 1)] = std::move(cards);
-    s.faceDown[size_t(p - 1)] = faceDown;
-  }
-  void foundation(int f, int type, int upTo) {
-    for (int n = 1; n <= upTo; ++n) s.foundations[size_t(f - 1)].push_back(id(type, n));
-  }
+struct UndoTest : LayoutFixture {
   void start(int gameMode = 3, bool multiUse = true) {
     table(s, gameMode);
     gc->setIntegerForKey("totalWildCard", 5);
     gc->setBoolForKey("unlimitedwildcard", multiUse);
   }
-  Card* any(int cardId) const { return game->cardById(cardId); }
-  void dragTo(int cardId, Vec2 to) { h.drag(at(any(cardId)), to); }
   // The undo button, and time for the undo to settle.
   void undo(double settle = 1.0) {
     ASSERT_TRUE(h.tapNamed("btnUndo"));

@@ -14,12 +14,7 @@ namespace {
 
 constexpr int kWild0 = 100, kWild1 = 101;
 
-struct WildTest : TableFixture {
-  TableSetup s;
-  void pile(int p, std::vector<int> cards, int faceDown = 0) {
-    s.piles[size_t(p - 1)] = std::move(cards);
-    s.faceDown[size_t(p - 1)] = faceDown;
-  }
+struct WildTest : LayoutFixture {
   // Lays out `s` with two wild cards waiting at home (100 below, 101 the upper one).
   void start(int stock = 5, bool multiUse = true) {
     table(s);
@@ -27,10 +22,9 @@ struct WildTest : TableFixture {
     gc->setIntegerForKey("usedWildCard", 0);
     gc->setBoolForKey("unlimitedwildcard", multiUse);
   }
-  Card* wild(int id) const { return game->cardById(id); }
+  Card* wild(int id) const { return any(id); }
   int stockOfWild() const { return gc->getIntegerForKey("totalWildCard", 0); }
   int used() const { return gc->getIntegerForKey("usedWildCard", 0); }
-  void dragTo(int cardId, Vec2 to) { h.drag(at(game->cardById(cardId)), to); }
   // Two taps on a card, the second within 0.8 s.
   void doubleTap(int cardId) {
     h.tap(at(game->cardById(cardId)));
