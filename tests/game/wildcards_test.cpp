@@ -377,4 +377,25 @@ TEST_F(WildTest, AWildCardCarryingTheCardOfItsIndexMovesWithIt) {
   EXPECT_EQ(lastUndo(0), kWild1);
 }
 
+// A tap, then within 0.8 s a drag of more than 30 that is still held when the 0.8 s are up: the
+// waiting placement is given up, so it does not pull the card from under the finger.
+TEST_F(WildTest, ADragAfterATapGivesTheTapUp) {
+  pile(1, {id(3, 9)});
+  pile(4, {id(4, 9)});
+  start();
+  dragTo(kWild1, at(card(id(3, 9))));  // a black 8 on pile 1
+  h.advance(1.0);
+  const Vec2 from = at(wild(kWild1));
+  h.tap(from);
+  h.advance(0.2);
+  h.down(from);
+  h.move(from + Vec2{0, -40});
+  h.advance(1.0);
+  EXPECT_EQ(wild(kWild1)->getCurStack(), 1) << "still held, not placed on pile 4";
+  h.up(from + Vec2{0, -40});
+  h.advance(1.0);
+  EXPECT_EQ(wild(kWild1)->getCurStack(), 1);
+  EXPECT_EQ(game->getMoves(), 1);
+}
+
 }  // namespace
