@@ -8,6 +8,9 @@
 //   game/wildcards.cpp   wild-card drops, the wild-card panel (layer 4), single and double taps,
 //                        sending a wild card home, the spent rule
 //   game/undo.cpp        the undo button, taking back moves, stock turns and recycles
+//   game/hints.cpp       the table's facts for the move search, the hint button, the auto hint
+//   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
+//   game/scoring.cpp     the clock, the score of a win, the options' points
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -19,6 +22,8 @@
 //   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
+//   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
+//   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
 //   online/stand_ins.cpp    what stands in for the online features not built yet
@@ -45,6 +50,10 @@
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
 #include "game/card_stack.h"
+#include "game/collect_state.h"
+#include "game/hint_state.h"
+#include "game/score_state.h"
+#include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
 #include "game/screen_state.h"
@@ -163,7 +172,7 @@ class GamePlay : public engine::Layer {
   void addNewGamePanelContent(PopupFrame& frame);      // 8, ui/new_game.cpp
   void addNewGameOptionsContent(PopupFrame& frame);    // 9, ui/new_game.cpp
   void addCardFaceChooserContent(PopupFrame& frame);   // 10
-  void addWinPanelContent(PopupFrame& frame);          // 11
+  void addWinPanelContent(PopupFrame& frame);          // 11, ui/win_panel.cpp
   void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
   void addHighScoresContent(PopupFrame& frame);        // 13
   void addAboutContent(PopupFrame& frame);             // 15, ui/info_popups.cpp
@@ -180,7 +189,7 @@ class GamePlay : public engine::Layer {
   void addLevelBonusContent(PopupFrame& frame);        // 26
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
-  void addNoUsefulMovesContent(PopupFrame& frame);     // 29
+  void addNoUsefulMovesContent(PopupFrame& frame);     // 29, ui/no_moves_popup.cpp
   void addRatePopupContent(PopupFrame& frame);         // the rate popup
 
   // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
@@ -210,6 +219,12 @@ class GamePlay : public engine::Layer {
   void btnThemeCancelCallback(engine::MenuItem* sender);
   void btnCardThemeCancelCallback(engine::MenuItem* sender);
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
+  // the win panel and layer 29
+  void btnAchievementCallback(engine::MenuItem* sender);
+  void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
+  // the rate popup
+  void btnRateYesCallBack(engine::MenuItem* sender);
+  void btnRateNoCallBack(engine::MenuItem* sender);
   // tutorial, about, how to play, quit (ui/info_popups.cpp)
   void btnTutoNextCallback(engine::MenuItem* sender);
   void btnAboutCloseCallback(engine::MenuItem* sender);
@@ -228,6 +243,8 @@ class GamePlay : public engine::Layer {
   void btnLoginCloseCallback(engine::MenuItem* sender);
   void btnUpdateCallback(engine::MenuItem* sender);
   // rewarded video
+  // The offer of a video that multiplies the score, when the table is complete.
+  void offerWinReward();
   void restoreVideoCountdown();
   void updateVideoBtnTimer(float dt);
 
@@ -270,7 +287,9 @@ class GamePlay : public engine::Layer {
   std::vector<engine::Node*> addWildCardGroup();
   void addVideoButton();
   void showMoves(int moves);
-  void showClock(int minutes, int seconds);
+  void showClock(ClockTime t);
+  // What the clock beside the table shows.
+  std::string clockShown() const;
   void showWildCardStock(int stock);
 
   // --- deal and state ---
@@ -313,11 +332,54 @@ class GamePlay : public engine::Layer {
   // Takes back the newest record, which names this card and these stacks, and removes it.
   void undoCard(Card* card, int newStack, int prevStack);
 
-  // --- the later parts of the table (hints, auto-collect, clock) ---
+  // --- hints (game/hints.cpp) ---
+  // The table as plain facts, for the search of useful moves.
+  TableFacts tableFacts() const;
+  void findPossibleHint();
+  void showAllHint();
+  void autoHint(float dt);
+  // Removes the hint's card copies, forgets the hints and stops the auto hint.
   void destroyAllDummyCards();
+  // The auto hint, once, 5 s from now.
   void scheduleAutoHint();
+  const HintState& hints() const { return hints_; }
+
+  // --- auto-collect, the win and dead ends (game/collect.cpp) ---
   void checkAutoCollect();
+  void AutoCollectCard();
+  void onShowGameWinMethod();
+  // Whether the stock's turns reach the card at `place` of the stock and waste list.
+  bool isReadyForUseMainCard(int place) const;
+  void checkIsPossibleMoveAvailable(float dt);
+  const CollectState& collect() const { return collect_; }
+  // The pile a card left for a foundation while collecting (-1: none), for the saved game.
+  int previousStack(int cardId) const { return collect_.previousStack[size_t(cardId)]; }
+  void setPreviousStack(int cardId, int stack) { collect_.previousStack[size_t(cardId)] = stack; }
+  const DeadEndState& deadEnd() const { return deadEnd_; }
+  // The win panel's fireworks (ui/win_panel.cpp).
+  void createFireWorks();
+  void blastFireWorks(engine::Vec2 at);
+
+  // --- the clock and the score (game/scoring.cpp) ---
   void updateGameTimer(float dt);
+  ClockTime getClock() const { return clock_.time; }
+  // Sets the clock without showing it; the next tick (or updateGameTimer called once) shows it.
+  void setClock(ClockTime t) { clock_.time = t; }
+  bool isClockStarted() const { return clock_.started; }
+  void setMoves(int moves) { moves_ = moves; }
+  void calculateScore(int multiplier);
+  void setDefaultPointsVal();
+  const ScoreState& score() const { return score_; }
+  // The player's points and rank, as the game server last told them.
+  void setServerStanding(int points, int rank) {
+    score_.serverPoints = points;
+    score_.serverRank = rank;
+  }
+  const WinPanelLabels& winPanel() const { return winPanel_; }
+  // The win panel's values that follow the HUD every frame (ui/win_panel.cpp).
+  void refreshWinPanel();
+  // The new-game options' points column, built with the options (ui/new_game.cpp).
+  OptionPointsLabels& optionPoints() { return optionPoints_; }
 
   // --- the model, read by tests and the dump ---
   Card* regularCard(int id) const { return cards_[size_t(id)]; }
@@ -334,8 +396,7 @@ class GamePlay : public engine::Layer {
   int getMoves() const { return moves_; }
   const UndoHistory& undo() const { return undo_; }
   const Selection& selection() const { return selection_; }
-  bool isAutoCollecting() const { return autoCollect_; }
-  void setAutoCollecting(bool on) { autoCollect_ = on; }
+  bool isAutoCollecting() const { return collect_.running; }
   int cardId(const Card* card) const;
   // JSON of the table for the automation dump.
   std::string dumpTable() const;
@@ -408,6 +469,27 @@ class GamePlay : public engine::Layer {
   void undoRecycle();
   void failUndo();
 
+  // hints.cpp
+  Card* makeDummy(const Card* like, engine::Vec2 at, int z, bool faceUp);
+  // Slides a dummy card to `to` and removes it; `then` runs when it is gone.
+  void playDummy(Card* dummy, engine::Vec2 to, std::function<void()> then = {});
+  void removeDummies();
+  void showStockHint();
+  // The card and, on a pile, the cards on it.
+  std::vector<Card*> withCardsOnIt(Card* card) const;
+  engine::Node* hintTarget(const UsefulMove& move) const;
+
+  // collect.cpp
+  bool collectStep();
+  void collectToFoundation(Card* card, int from, int f);
+  void collectOntoPile(Card* card, int p);
+  void collectWildHome(Card* wild, int from);
+  bool isTableComplete() const;
+  // Whether the table is at rest for the dead-end test: in play, no finger down, nothing held.
+  bool isSettled() const;
+  void noteSettlingAction() { deadEnd_.pending = true; }
+  ScoreOptions scoreOptions() const;
+
   // ui/game_screen.cpp
   void createLoadingAnimation();
   void createConnectionErrorPopup();
@@ -444,8 +526,12 @@ class GamePlay : public engine::Layer {
   int moves_ = 0;
   int gameState_ = 0;
   bool touchReady_ = true;
-  bool clockStarted_ = false;
-  bool autoCollect_ = false;
   bool dealt_ = false;
-  int seconds_ = 0, minutes_ = 0;
+  GameClock clock_;
+  HintState hints_;
+  CollectState collect_;
+  DeadEndState deadEnd_;
+  ScoreState score_;
+  WinPanelLabels winPanel_;
+  OptionPointsLabels optionPoints_;
 };

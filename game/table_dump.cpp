@@ -2,6 +2,7 @@
 // sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel and
 // the placeholders' empty marks. Positions are design units of the visible area.
 #include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/json_writer.h"
 #include "game/card.h"
@@ -19,6 +20,25 @@ std::string GamePlay::dumpTable() const {
   w.Int(gameState_);
   key("moves");
   w.Int(moves_);
+  key("clock");
+  const std::string clock = clockShown();
+  w.String(clock.c_str(), rapidjson::SizeType(clock.size()));
+  key("score");
+  w.Int(score_.gameScore);
+  key("autoFinish");
+  w.Bool(screen_.autoFinishButton && screen_.autoFinishButton->isVisible());
+  key("collecting");
+  w.Bool(collect_.running);
+  key("hints");
+  w.StartArray();
+  for (size_t i = 0; i < hints_.sources.size(); ++i) {
+    w.StartObject();
+    key("card"), w.Int(cardId(hints_.sources[i]));
+    const std::string& target = hints_.targets[i]->getName();
+    key("target"), w.String(target.c_str(), rapidjson::SizeType(target.size()));
+    w.EndObject();
+  }
+  w.EndArray();
 
   key("stacks");
   w.StartObject();

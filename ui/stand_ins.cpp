@@ -4,9 +4,10 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
-//                  23 (saved game), 27 (sign-in), 28 (update required): the question and the way out
-//   HUD openers    high score, hint, auto finish, shop
+//   layer content  3, 6, 7, 10, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game), 27
+//                  (sign-in), 28 (update required) and the rate popup: the question and the way out
+//   openers        high score (HUD and panels), achievements (win panel), shop
+//   the win        the reward offer: declined at once
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
 //   start-up       the video countdown, a bonus waiting to be announced
@@ -38,7 +39,6 @@ void GamePlay::addRewardOfferContent(PopupFrame&) {}
 void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
 void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
-void GamePlay::addWinPanelContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
 void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
@@ -48,8 +48,6 @@ void GamePlay::addLeaderboardBonusContent(PopupFrame&) {}
 void GamePlay::addNotificationListContent(PopupFrame&) {}
 void GamePlay::addNotificationViewContent(PopupFrame&) {}
 void GamePlay::addLevelBonusContent(PopupFrame&) {}
-void GamePlay::addNoUsefulMovesContent(PopupFrame&) {}
-void GamePlay::addRatePopupContent(PopupFrame&) {}
 
 // --- the layers the screen may show by itself: each has its way out ---
 
@@ -103,6 +101,28 @@ void GamePlay::btnLoginCloseCallback(MenuItem*) {
   popups_.hide(popup::kSignIn);
 }
 
+// The rate popup asks once; its buttons answer even while it blocks every other one.
+void GamePlay::addRatePopupContent(PopupFrame& f) {
+  auto* question = addText(f, "Would you like to rate this game ?", 29, screenPoint(0, 70));
+  question->setBold(true);
+  question->enableOutline({255, 255, 255, 255}, 3);
+  addText(f, "Your rating helps us provide \n      updates to the game!", 28, screenPoint(0, -10));
+  addButton(f, "BtnNo.png", screenPoint(110, -110), GAMEPLAY_HANDLER(btnRateNoCallBack));
+  addButton(f, "BtnYes.png", screenPoint(-110, -110), GAMEPLAY_HANDLER(btnRateYesCallBack));
+}
+
+void GamePlay::btnRateNoCallBack(MenuItem*) {
+  playClick();
+  popups_.ratePopup->setVisible(false);
+}
+
+void GamePlay::btnRateYesCallBack(MenuItem*) {
+  playClick();
+  popups_.ratePopup->setVisible(false);
+  GameController::getInstance()->getExtras()->openAppStore();
+  GameController::getInstance()->setBoolForKey("rate", true);
+}
+
 void GamePlay::btnUpdateCallback(MenuItem*) {
   if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
   playClick();
@@ -112,28 +132,22 @@ void GamePlay::btnUpdateCallback(MenuItem*) {
 // --- HUD openers: their guards and the click ---
 
 void GamePlay::btnHighScoreCallback(MenuItem* sender) {
-  constexpr int kFromPanelTag = 313;
   if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kShop, popup::kDailyBonus, popup::kWeeklyBonus,
                             popup::kLevelBonus}) ||
       popups_.isRateVisible())
     return;
-  const bool fromHud = !sender || sender->getTag() != kFromPanelTag;
+  const bool fromHud = !sender || sender->getTag() != popup::kHighScoreFromPanelTag;
   if (fromHud && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
                   gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
     return;
   playClick();
 }
 
-void GamePlay::btnHintCallback(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
+void GamePlay::btnAchievementCallback(MenuItem*) {
+  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kDailyBonus, popup::kWeeklyBonus, popup::kLevelBonus}) ||
+      popups_.isRateVisible())
+    return;
   playClick();
-  destroyAllDummyCards();
-}
-
-void GamePlay::btnAutoCollectCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  playClick();
-  screen_.autoFinishButton->setVisible(false);
 }
 
 void GamePlay::btnMainShopCallBack(MenuItem*) {
@@ -191,6 +205,14 @@ void GamePlay::btnAchievementCloseCallback(MenuItem*) {
 void GamePlay::btnShopCloseCallBack(MenuItem*) {
   closeWithClick(popup::kShop);
   popups_.park(popup::kSettings, 0);
+}
+
+// --- the win ---
+
+// Until the rewarded video offers to multiply the score, the offer is declined at once.
+void GamePlay::offerWinReward() {
+  calculateScore(1);
+  onShowGameWinMethod();
 }
 
 // --- start-up ---

@@ -66,11 +66,9 @@ void GamePlay::showMoves(int moves) {
   counters_.moves->setString(text);
 }
 
-void GamePlay::showClock(int minutes, int seconds) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-  counters_.clock->setString(text);
-}
+void GamePlay::showClock(ClockTime t) { counters_.clock->setString(clockText(t)); }
+
+std::string GamePlay::clockShown() const { return counters_.clock ? counters_.clock->getString() : std::string(); }
 
 void GamePlay::showWildCardStock(int stock) {
   if (!counters_.wildCount) return;
