@@ -70,16 +70,6 @@ bool safeHome(const Board& b, Code c) {
   return b.found[size_t(other)] >= r - 1 && b.found[size_t(other + 1)] >= r - 1 && b.found[size_t(s ^ 1)] >= r - 2;
 }
 
-bool fitsOn(Code card, Code target) {
-  return rankOf(target) == rankOf(card) + 1 && colourOf(target) != colourOf(card) && rankOf(card) != 0;
-}
-
-int firstEmpty(const Board& b) {
-  for (int p = 0; p < 7; ++p)
-    if (b.len[size_t(p)] == 0) return p;
-  return -1;
-}
-
 bool inStock(const Deal& d, const Board& b, Code c) {
   const int i = d.stockIndex[size_t(c & 63)];
   return !isWild(c) && i >= 0 && (b.stock >> i & 1);
@@ -138,6 +128,12 @@ bool descentUseful(const Deal& d, const Board& b, const Supply& sup, int suit) {
     const Code t = top(b, p);
     host[size_t(rankOf(t))][size_t(colourOf(t))] = true;
   }
+  // A stock card can come out first to take one; so can a wild card, as anything.
+  for (int i = 0; i < d.stockSize; ++i)
+    if ((b.stock >> i & 1) && !isWild(d.stock[size_t(i)]))
+      host[size_t(rankOf(d.stock[size_t(i)]))][size_t(colourOf(d.stock[size_t(i)]))] = true;
+  if (d.wilds && ((b.home > 0 && b.uses > 0) || (d.useBeyondStock && sup.bareWild)))
+    for (auto& h : host) h = {true, true};
   auto lands = [&](int rank, int colour) {
     const int need = rank - 1, ncol = 1 - colour;
     if (need < 2) return false;
@@ -374,34 +370,44 @@ void applySafeMoves(const Deal& d, Board& b, std::vector<Step>& done) {
   }
 }
 
-void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune) {
-  const int empty = firstEmpty(b);
+void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune, Only only) {
   const Supply sup = supplyOf(d, b);
+  const uint8_t allowed = only.onto;
+  const bool anywhere = only.others;
+  const bool filter = prune && !only.loose;  // the tests of a use right after a move
+  // Piles by their top card's rank and colour, and the empty ones: where a card can go.
+  std::array<std::array<uint8_t, 2>, 16> topsOf{};
+  uint8_t empties = 0;
+  for (int p = 0; p < 7; ++p) {
+    if (b.len[size_t(p)] == 0) {
+      empties |= uint8_t(1 << p);
+      continue;
+    }
+    const Code t = top(b, p);
+    topsOf[size_t(rankOf(t))][size_t(colourOf(t))] |= uint8_t(1 << p);
+  }
+  // Empty piles are all alike: a king is offered the first one only.
+  const uint8_t kingPlaces = prune ? uint8_t(empties & -empties) : empties;
   auto add = [&](Op op, int a, int bb, int c, int score) {
     out.push_back(Step{op, uint8_t(a), uint8_t(bb), uint8_t(c), int16_t(score)});
   };
-  // Where a card of this code can go on the tableau (not pile `from`): each fitting top, or
-  // an empty pile for a king (the first: empty piles are all alike).
-  auto eachTarget = [&](Code card, int from, auto&& fn) {
-    if (rankOf(card) == 1) return;  // an ace goes only home
-    if (rankOf(card) == 13) {
-      for (int p = 0; p < 7; ++p)
-        if (b.len[size_t(p)] == 0 && p != from && (p == empty || !prune)) fn(p);
-      return;
-    }
-    for (int p = 0; p < 7; ++p)
-      if (p != from && b.len[size_t(p)] > 0 && fitsOn(card, top(b, p))) fn(p);
+  // Piles a card can go to (not pile `from`): each fitting top, or an empty one for a king.
+  auto targets = [&](Code card, int from, uint8_t onto) -> uint8_t {
+    const int r = rankOf(card);
+    if (r == 1 || r == 0) return 0;  // an ace goes only home
+    const uint8_t m = (r == 13 ? kingPlaces : topsOf[size_t(r + 1)][size_t(1 - colourOf(card))]) & onto;
+    return from >= 0 ? uint8_t(m & ~(1 << from)) : m;
+  };
+  auto each = [](uint8_t mask, auto&& fn) {
+    for (; mask; mask &= uint8_t(mask - 1)) fn(std::countr_zero(unsigned(mask)));
   };
   auto wildPlacements = [&](auto&& fn) {
-    for (int p = 0; p < 7; ++p) {
-      if (b.len[size_t(p)] == 0) continue;
-      if (rankOf(top(b, p)) > 2) fn(p, 0);
-    }
-    for (int p = 0; p < 7; ++p) {
-      if (b.len[size_t(p)] != 0 || (p != empty && prune)) continue;
+    for (int p = 0; p < 7; ++p)
+      if ((allowed >> p & 1) && b.len[size_t(p)] > 0 && rankOf(top(b, p)) > 2) fn(p, 0);
+    each(uint8_t(kingPlaces & allowed), [&](int p) {
       fn(p, 0);
       fn(p, 1);
-    }
+    });
   };
   // Without an identity a wild card is best sent home and placed from there, which costs the
   // same; straight from the table only when the stock is used up and the game gives credit.
@@ -412,8 +418,8 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune)
     if (n == 0) continue;
     const int hidden = b.down[size_t(a)];
     const Code t = top(b, a);
-    if (fitsFoundation(b, t)) add(Op::PileHome, a, 0, 0, 60 + (n == 1 && hidden ? 40 + 5 * hidden : 0));
-    if (isWild(t)) add(Op::PileWildHome, a, 0, 0, n == 1 && hidden ? 70 + 5 * hidden : 20);
+    if (anywhere && fitsFoundation(b, t)) add(Op::PileHome, a, 0, 0, 60 + (n == 1 && hidden ? 40 + 5 * hidden : 0));
+    if (anywhere && isWild(t)) add(Op::PileWildHome, a, 0, 0, n == 1 && hidden ? 70 + 5 * hidden : 20);
     if (t == kBareWild) {
       if (barePlacements)
         wildPlacements([&](int p, int colour) {
@@ -423,29 +429,31 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune)
     }
     for (int i = 0; i < n; ++i) {
       const Code x = b.run[size_t(a)][size_t(i)];
-      if (rankOf(x) == 13) {
-        // A king moves to an empty pile only to uncover something.
-        if (i == 0 && (hidden > 0 || !prune)) eachTarget(x, a, [&](int p) { add(Op::PileToPile, a, 0, p, 90 + 5 * hidden); });
+      const uint8_t to = targets(x, a, allowed);
+      if (!to) continue;
+      if (!prune) {
+        each(to, [&](int p) { add(Op::PileToPile, a, i, p, 0); });
         continue;
       }
-      if (!prune) {
-        eachTarget(x, a, [&](int p) { add(Op::PileToPile, a, i, p, 0); });
+      if (rankOf(x) == 13) {
+        // A king moves to an empty pile only to uncover something.
+        if (hidden > 0) each(to, [&](int p) { add(Op::PileToPile, a, 0, p, 90 + 5 * hidden); });
         continue;
       }
       if (i > 0) {
         // Part of a run, off a face-up card: only if that card is used next (it goes home, a
         // card is laid on it, it moves on by itself, or it is a wild card sent home).
         const Code y = b.run[size_t(a)][size_t(i - 1)];
-        bool used = isWild(y) || fitsFoundation(b, y) || someoneFits(d, b, sup, rankOf(y), colourOf(y), x, b.home, b.uses);
-        if (rankOf(y) == 13) used = used || (hidden > 0 && empty >= 0);
-        for (int q = 0; q < 7 && !used; ++q) used = q != a && b.len[size_t(q)] > 0 && fitsOn(y, top(b, q));
-        if (used) eachTarget(x, a, [&](int p) { add(Op::PileToPile, a, i, p, 15); });
+        const bool used = !filter || isWild(y) || fitsFoundation(b, y) || targets(y, a, 0x7F) ||
+                          (rankOf(y) == 13 && hidden > 0 && kingPlaces) ||
+                          someoneFits(d, b, sup, rankOf(y), colourOf(y), x, b.home, b.uses);
+        if (used) each(to, [&](int p) { add(Op::PileToPile, a, i, p, 15); });
         continue;
       }
       // A whole pile moves away only to uncover a card or to make room for a king.
-      if (hidden == 0 && !kingWaiting(d, b, sup, a)) continue;
+      if (filter && hidden == 0 && !kingWaiting(d, b, sup, a)) continue;
       const int score = hidden ? 100 + 5 * hidden : 40;
-      eachTarget(x, a, [&](int p) { add(Op::PileToPile, a, 0, p, score); });
+      each(to, [&](int p) { add(Op::PileToPile, a, 0, p, score); });
     }
   }
 
@@ -455,41 +463,39 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune)
     const int i = reach[k];
     const Code c = d.stock[size_t(i)];
     if (c == kBareWild) {
-      add(Op::StockWildHome, i, 0, 0, 30);
-      if (barePlacements)
-        wildPlacements([&](int p, int colour) { add(Op::StockBareToPile, i, colour, p, 20); });
+      if (anywhere) add(Op::StockWildHome, i, 0, 0, 30);
+      if (barePlacements) wildPlacements([&](int p, int colour) { add(Op::StockBareToPile, i, colour, p, 20); });
       continue;
     }
-    if (fitsFoundation(b, c)) add(Op::StockHome, i, 0, 0, 55);
+    if (anywhere && fitsFoundation(b, c)) add(Op::StockHome, i, 0, 0, 55);
+    const uint8_t to = targets(c, -1, allowed);
+    if (!to) continue;
     // One card at a time, every stock card stays in reach: one comes out onto a pile only for a
     // card to be laid on it next.
-    if (prune && d.draw == 1 && !someoneFits(d, b, sup, rankOf(c), colourOf(c), kBareWild, b.home, b.uses)) continue;
-    eachTarget(c, -1, [&](int p) { add(Op::StockToPile, i, 0, p, rankOf(c) == 13 ? 45 : 50); });
+    if (filter && d.draw == 1 && !someoneFits(d, b, sup, rankOf(c), colourOf(c), kBareWild, b.home, b.uses)) continue;
+    each(to, [&](int p) { add(Op::StockToPile, i, 0, p, rankOf(c) == 13 ? 45 : 50); });
   }
 
   if (d.foundationToTableau) {
     for (int s = 0; s < 4; ++s) {
       const int r = b.found[size_t(s)];
+      if (r < 2) continue;
       const Code f = regularCode(s, r);
-      if (!prune && r >= 2) {
-        eachTarget(f, -1, [&](int p) { add(Op::FoundToPile, s, 0, p, 0); });
-        continue;
-      }
+      const uint8_t to = targets(f, -1, allowed);
+      if (!to) continue;
       // Nothing ever lies on a two, and a safe card would only go straight back.
-      if (r < 3 || safeHome(b, f) || !descentUseful(d, b, sup, s)) continue;
-      eachTarget(f, -1, [&](int p) { add(Op::FoundToPile, s, 0, p, 5); });
+      if (prune && (r < 3 || safeHome(b, f) || !descentUseful(d, b, sup, s))) continue;
+      each(to, [&](int p) { add(Op::FoundToPile, s, 0, p, 5); });
     }
   }
 
   if (d.wilds && b.home > 0 && b.uses > 0) {
     wildPlacements([&](int p, int colour) {
       const Code w = identityOn(b, p, colour);
-      if (!prune || someoneFits(d, b, sup, rankOf(w), colourOf(w), kBareWild, b.home - 1, b.uses - 1))
+      if (!filter || someoneFits(d, b, sup, rankOf(w), colourOf(w), kBareWild, b.home - 1, b.uses - 1))
         add(Op::HomeWildToPile, 0, colour, p, 25);
     });
   }
-
-
 }
 
 uint64_t fingerprint(const Deal& d, Board& b) {

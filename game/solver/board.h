@@ -81,7 +81,14 @@ void buildBoard(const Table& table, Deal& deal, Board& board);
 // The moves worth trying, each with a score (higher: try sooner). Leaves out moves that provably never help: a run moved
 // off a face-up card that nothing uses next, a king moved from an empty place to another, ...
 // Without `prune`, every move the game allows (for tests to check the prunings against).
-void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune = true);
+// `only` narrows the list to the moves that lay a card on some piles.
+struct Only {
+  uint8_t onto = 0x7F;  // piles a card may be laid on
+  bool others = true;   // moves that lay no card on a pile (to a foundation, home)
+  // Leave out none of the moves that need a use right after them: these answer another one.
+  bool loose = false;
+};
+void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune = true, Only only = {});
 void apply(const Deal& d, Board& b, Step s);
 // Moves cards to the foundations while that can never hurt; appends what it did.
 void applySafeMoves(const Deal& d, Board& b, std::vector<Step>& done);

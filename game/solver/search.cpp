@@ -8,6 +8,7 @@
 // into a table still being searched is lost only once that one is). The last attempt that runs to
 // its end proves the deal lost; any attempt may find the win.
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "game/solver/board.h"
@@ -103,12 +104,14 @@ struct Frame {
   Board board;
   uint32_t beginMove, nextMove, endMove;  // this frame's moves in Search::moves_
   uint32_t pathEnd;                       // steps that led here, autos included
-  int32_t index, low;                     // Tarjan's numbers
+  int32_t index, low;                     // Tarjan's numbers; index -1 on a table passed through
   uint32_t componentStart;                // where this table sits in Search::component_
+  uint8_t passing;                        // Search::Pass: why a table is passed through
 };
 
 class Search {
  public:
+  static constexpr uint8_t kNotPassing = 0, kStockOut = 1;
   static constexpr uint64_t kFirstAttempt = 2000;  // tables searched before the first restart
 
   Search(const Deal& d, const Budget& budget, const std::atomic<bool>* cancel, bool prune)
@@ -163,6 +166,15 @@ class Search {
       path_.push_back(step);
       if (prune_) applySafeMoves(d_, child, path_);
       if (isWon(child) || isSettled(child)) return won = true, Outcome::Done;
+      // One card at a time, any stock card can come out whenever wanted, so one comes out only
+      // for a card to be laid on it, right after: the table in between is passed through,
+      // never kept, and the card laid on it may be any that fits. (The same rule for cards
+      // brought down from a foundation would not hold: a king may have to come down for its
+      // queen to follow onto a king from the stock, each waiting on the other.)
+      if (prune_ && top.passing == kNotPassing && d_.draw == 1 && step.op == Op::StockToPile) {
+        passThrough(child, {uint8_t(1 << step.c), false, true}, kStockOut);
+        continue;
+      }
       const uint64_t key = fingerprint(d_, child);
       const SeenSet::Found seen = seen_.find(key);
       if (seen.mark != SeenSet::kNone && seen.uses >= child.uses) {
@@ -194,8 +206,27 @@ class Search {
     const int32_t index = nextIndex_++;
     seen_.set(key, index, b.uses);
     component_.push_back({key, b.uses});
+    listMoves(b, {});
+    frames_.push_back({b, begin_, begin_, uint32_t(moves_.size()), uint32_t(path_.size()), index, index,
+                       uint32_t(component_.size() - 1), kNotPassing});
+    if (moves_.size() == begin_) finish();
+    return Outcome::Done;
+  }
+
+  // A table searched only for some of its moves; not kept in the seen set.
+  void passThrough(const Board& b, Only only, uint8_t why) {
+    listMoves(b, only);
+    if (moves_.size() == begin_) return;
+    frames_.push_back({b, begin_, begin_, uint32_t(moves_.size()), uint32_t(path_.size()), -1, INT32_MAX,
+                       uint32_t(component_.size()), why});
+  }
+
+  // The table's moves (or some of them) at the end of moves_, best first (a
+  // shuffled order after the first attempt); begin_ is where they start.
+  void listMoves(const Board& b, Only only) {
     const uint32_t begin = uint32_t(moves_.size());
-    generate(d_, b, moves_, prune_);
+    begin_ = begin;
+    generate(d_, b, moves_, prune_, only);
     if (jitter_)
       for (size_t i = begin; i < moves_.size(); ++i) {
         jitter_ = jitter_ * 6364136223846793005ull + 1442695040888963407ull;
@@ -204,17 +235,13 @@ class Search {
     // Best first, ties in the order generated (a handful of moves: insertion sort).
     for (size_t i = begin + 1; i < moves_.size(); ++i)
       for (size_t j = i; j > begin && moves_[j - 1].score < moves_[j].score; --j) std::swap(moves_[j - 1], moves_[j]);
-    frames_.push_back({b, begin, begin, uint32_t(moves_.size()), uint32_t(path_.size()), index, index,
-                       uint32_t(component_.size() - 1)});
-    if (moves_.size() == begin) finish();
-    return Outcome::Done;
   }
 
   // Every move of the top table was tried: if it heads its component, that whole component is
   // lost.
   void finish() {
     const Frame& f = frames_.back();
-    if (f.low == f.index) {
+    if (f.index >= 0 && f.low == f.index) {
       for (size_t i = f.componentStart; i < component_.size(); ++i) seen_.markLost(component_[i].key, component_[i].uses);
       component_.resize(f.componentStart);
     }
@@ -239,6 +266,7 @@ class Search {
   std::vector<Step> path_;
   std::vector<Member> component_;  // Tarjan's stack
   int32_t nextIndex_ = 0;
+  uint32_t begin_ = 0;
   uint64_t searched_ = 0;
   uint64_t jitter_ = 0;
   Stop stop_ = Stop::Finished;
