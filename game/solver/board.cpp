@@ -119,16 +119,12 @@ bool someoneFits(const Deal& d, const Board& b, const Supply& sup, int rank, int
 // foundations could then be laid on one of them. (The cards that come down first can always be
 // brought down in a row, right before that card moves, so the test looks at once.)
 bool descentUseful(const Deal& d, const Board& b, const Supply& sup, int suit) {
-  std::array<std::array<bool, 2>, 15> host{};  // a pile top, or a card brought down, by rank and colour
-  for (int p = 0; p < 7; ++p) {
-    if (b.len[size_t(p)] == 0) {
-      host[14][0] = host[14][1] = true;  // an empty pile takes a king
-      continue;
-    }
-    const Code t = top(b, p);
-    host[size_t(rankOf(t))][size_t(colourOf(t))] = true;
-  }
-  // A stock card can come out first to take one; so can a wild card, as anything.
+  std::array<std::array<bool, 2>, 15> host{};  // cards that could take one, by rank and colour
+  // Any face-up card may be uncovered first to take one (so may a pile be emptied for a king),
+  // a stock card can come out first, and a wild card can be anything.
+  host[14][0] = host[14][1] = true;
+  for (int r = 1; r <= 13; ++r)
+    for (int c = 0; c < 2; ++c) host[size_t(r)][size_t(c)] = sup.faceUp[size_t(r)][size_t(c)] > 0;
   for (int i = 0; i < d.stockSize; ++i)
     if ((b.stock >> i & 1) && !isWild(d.stock[size_t(i)]))
       host[size_t(rankOf(d.stock[size_t(i)]))][size_t(colourOf(d.stock[size_t(i)]))] = true;
@@ -374,7 +370,6 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune,
   const Supply sup = supplyOf(d, b);
   const uint8_t allowed = only.onto;
   const bool anywhere = only.others;
-  const bool filter = prune && !only.loose;  // the tests of a use right after a move
   // Piles by their top card's rank and colour, and the empty ones: where a card can go.
   std::array<std::array<uint8_t, 2>, 16> topsOf{};
   uint8_t empties = 0;
@@ -418,8 +413,9 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune,
     if (n == 0) continue;
     const int hidden = b.down[size_t(a)];
     const Code t = top(b, a);
-    if (anywhere && fitsFoundation(b, t)) add(Op::PileHome, a, 0, 0, 60 + (n == 1 && hidden ? 40 + 5 * hidden : 0));
-    if (anywhere && isWild(t)) add(Op::PileWildHome, a, 0, 0, n == 1 && hidden ? 70 + 5 * hidden : 20);
+    const bool topFree = anywhere || (only.fromTop >> a & 1);
+    if (topFree && fitsFoundation(b, t)) add(Op::PileHome, a, 0, 0, 60 + (n == 1 && hidden ? 40 + 5 * hidden : 0));
+    if (topFree && isWild(t)) add(Op::PileWildHome, a, 0, 0, n == 1 && hidden ? 70 + 5 * hidden : 20);
     if (t == kBareWild) {
       if (barePlacements)
         wildPlacements([&](int p, int colour) {
@@ -429,7 +425,7 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune,
     }
     for (int i = 0; i < n; ++i) {
       const Code x = b.run[size_t(a)][size_t(i)];
-      const uint8_t to = targets(x, a, allowed);
+      const uint8_t to = targets(x, a, i == n - 1 && (only.fromTop >> a & 1) ? uint8_t(0x7F) : allowed);
       if (!to) continue;
       if (!prune) {
         each(to, [&](int p) { add(Op::PileToPile, a, i, p, 0); });
@@ -444,14 +440,14 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune,
         // Part of a run, off a face-up card: only if that card is used next (it goes home, a
         // card is laid on it, it moves on by itself, or it is a wild card sent home).
         const Code y = b.run[size_t(a)][size_t(i - 1)];
-        const bool used = !filter || isWild(y) || fitsFoundation(b, y) || targets(y, a, 0x7F) ||
+        const bool used = isWild(y) || fitsFoundation(b, y) || targets(y, a, 0x7F) ||
                           (rankOf(y) == 13 && hidden > 0 && kingPlaces) ||
                           someoneFits(d, b, sup, rankOf(y), colourOf(y), x, b.home, b.uses);
         if (used) each(to, [&](int p) { add(Op::PileToPile, a, i, p, 15); });
         continue;
       }
       // A whole pile moves away only to uncover a card or to make room for a king.
-      if (filter && hidden == 0 && !kingWaiting(d, b, sup, a)) continue;
+      if (hidden == 0 && !kingWaiting(d, b, sup, a)) continue;
       const int score = hidden ? 100 + 5 * hidden : 40;
       each(to, [&](int p) { add(Op::PileToPile, a, 0, p, score); });
     }
@@ -472,7 +468,7 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune,
     if (!to) continue;
     // One card at a time, every stock card stays in reach: one comes out onto a pile only for a
     // card to be laid on it next.
-    if (filter && d.draw == 1 && !someoneFits(d, b, sup, rankOf(c), colourOf(c), kBareWild, b.home, b.uses)) continue;
+    if (prune && d.draw == 1 && !someoneFits(d, b, sup, rankOf(c), colourOf(c), kBareWild, b.home, b.uses)) continue;
     each(to, [&](int p) { add(Op::StockToPile, i, 0, p, rankOf(c) == 13 ? 45 : 50); });
   }
 
@@ -492,7 +488,7 @@ void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune,
   if (d.wilds && b.home > 0 && b.uses > 0) {
     wildPlacements([&](int p, int colour) {
       const Code w = identityOn(b, p, colour);
-      if (!filter || someoneFits(d, b, sup, rankOf(w), colourOf(w), kBareWild, b.home - 1, b.uses - 1))
+      if (!prune || someoneFits(d, b, sup, rankOf(w), colourOf(w), kBareWild, b.home - 1, b.uses - 1))
         add(Op::HomeWildToPile, 0, colour, p, 25);
     });
   }

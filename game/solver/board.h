@@ -83,10 +83,9 @@ void buildBoard(const Table& table, Deal& deal, Board& board);
 // Without `prune`, every move the game allows (for tests to check the prunings against).
 // `only` narrows the list to the moves that lay a card on some piles.
 struct Only {
-  uint8_t onto = 0x7F;  // piles a card may be laid on
-  bool others = true;   // moves that lay no card on a pile (to a foundation, home)
-  // Leave out none of the moves that need a use right after them: these answer another one.
-  bool loose = false;
+  uint8_t onto = 0x7F;   // piles a card may be laid on
+  bool others = true;    // moves that lay no card on a pile (to a foundation, home)
+  uint8_t fromTop = 0;   // piles whose top card may go anywhere
 };
 void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune = true, Only only = {});
 void apply(const Deal& d, Board& b, Step s);

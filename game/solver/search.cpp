@@ -111,7 +111,7 @@ struct Frame {
 
 class Search {
  public:
-  static constexpr uint8_t kNotPassing = 0, kStockOut = 1;
+  static constexpr uint8_t kNotPassing = 0, kStockOut = 1, kUncovered = 2;
   static constexpr uint64_t kFirstAttempt = 2000;  // tables searched before the first restart
 
   Search(const Deal& d, const Budget& budget, const std::atomic<bool>* cancel, bool prune)
@@ -166,13 +166,20 @@ class Search {
       path_.push_back(step);
       if (prune_) applySafeMoves(d_, child, path_);
       if (isWon(child) || isSettled(child)) return won = true, Outcome::Done;
-      // One card at a time, any stock card can come out whenever wanted, so one comes out only
-      // for a card to be laid on it, right after: the table in between is passed through,
-      // never kept, and the card laid on it may be any that fits. (The same rule for cards
-      // brought down from a foundation would not hold: a king may have to come down for its
-      // queen to follow onto a king from the stock, each waiting on the other.)
+      // A move that only prepares another is followed at once by that one (it could always be
+      // made right before it): the table in between is passed through, never kept. With one
+      // card per turn any stock card can come out whenever wanted, so one comes out only for a
+      // card to be laid on it; a run moves off a face-up card only for that card to be used:
+      // it goes home, takes a card, moves on, or (a wild card) goes home. The answering move is
+      // free again. (Cards brought down from a foundation cannot be held to this: a king may
+      // have to come down for its queen to follow onto a king from the stock, each waiting on
+      // the other.)
       if (prune_ && top.passing == kNotPassing && d_.draw == 1 && step.op == Op::StockToPile) {
-        passThrough(child, {uint8_t(1 << step.c), false, true}, kStockOut);
+        passThrough(child, {uint8_t(1 << step.c), false, 0}, kStockOut);
+        continue;
+      }
+      if (prune_ && top.passing == kNotPassing && step.op == Op::PileToPile && step.b > 0) {
+        passThrough(child, {uint8_t(1 << step.a), false, uint8_t(1 << step.a)}, kUncovered);
         continue;
       }
       const uint64_t key = fingerprint(d_, child);
