@@ -87,6 +87,7 @@ TEST_F(RunnerTest, ANewSearchReplacesTheRunningOne) {
   int firstReports = 0;
   std::optional<solver::Result> second;
   runner.start(hard(), longBudget(), [&](const solver::Result&) { ++firstReports; });
+  std::this_thread::sleep_for(50ms);  // the first one is under way
   runner.start(easy(), {}, [&](const solver::Result& r) { second = r; });
   ASSERT_TRUE(stepUntil([&] { return second.has_value(); }));
   EXPECT_EQ(second->verdict, solver::Verdict::Won);
