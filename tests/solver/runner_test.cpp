@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "game/solver/random_deal.h"
-#include "game/solver/solver_runner.h"
+#include "game/solver/runner/solver_runner.h"
 #include "tests/solver/tables.h"
 #include "tests/support/harness.h"
 

@@ -1,4 +1,4 @@
-#include "game/solver/solver_runner.h"
+#include "game/solver/runner/solver_runner.h"
 
 #include "engine/core/director.h"
 
