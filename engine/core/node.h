@@ -122,7 +122,7 @@ class Node {
   // --- looks ---
   void setVisible(bool v) { visible_ = v; }
   bool isVisible() const { return visible_; }
-  // Reads back exactly what was set: the game keeps markers in opacity (254, 253, 180).
+  // Reads back exactly what was set, so callers may keep markers in it.
   void setOpacity(uint8_t o) { opacity_ = o; }
   uint8_t getOpacity() const { return opacity_; }
   void setColor(Color3B c) { color_ = c; }
