@@ -2,20 +2,25 @@
 // percentile, slowest) for each draw mode, with and without wild cards, at a budget per deal.
 //
 //   bench_solver [--deals N] [--budget-ms MS] [--threads T] [--first-seed S] [--config NAME]...
+//                [--deal shuffle|game]
 //
 // Deals run side by side on T threads (default 4), each deal on one thread, so the times are
 // those of one core. Configs: d1, d1-wild, d3, d3-wild, d1-shuffled, d3-shuffled, d1-wild-once;
-// by default the first four.
+// by default the first four. --deal shuffle (the default) deals with the solver's own seeded
+// Fisher-Yates; --deal game with the game's deal plan, drawn from the game's generator seeded
+// with the seed (as srand48 would be).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdlib.h>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/deal_plan.h"
 #include "game/solver/random_deal.h"
 #include "game/solver/rules.h"
 #include "game/solver/solver.h"
@@ -53,6 +58,25 @@ struct Outcome {
   bool lineOk;
 };
 
+// The game's deal of a seed: its plan, drawn from the game's generator (lrand48 after
+// srand48(seed), here with a state of its own so that threads do not share one), laid out as
+// a table.
+solver::Table gameDeal(uint64_t seed, const solver::DealOptions& o) {
+  unsigned short state[3] = {0x330E, uint16_t(seed), uint16_t(seed >> 16)};
+  auto random = [&](int a, int b) { return b < a ? a : int(a + nrand48(state) % (long(b) - a + 1)); };
+  const DealPlan plan = planDeal({o.wild.mode, o.wild.mode == 1 ? 2 : o.wild.total}, random);
+  solver::Table t;
+  t.draw = o.draw;
+  t.wild = o.wild;
+  t.wildStock = o.wildStock;
+  for (int p = 0; p < 7; ++p)
+    for (size_t i = 0; i < plan.piles[size_t(p)].size(); ++i)
+      t.stacks[size_t(solver::kFirstPile + p)].push_back({plan.piles[size_t(p)][i], i + 1 == plan.piles[size_t(p)].size()});
+  for (int id : plan.stock) t.stacks[solver::kStock].push_back({id, false});
+  for (int id : plan.home) t.stacks[solver::kHome].push_back({id, true});
+  return t;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -66,6 +90,7 @@ int main(int argc, char** argv) {
   int deals = 1000, threads = 4;
   long budgetMs = 2000;
   uint64_t firstSeed = 1;
+  bool gameDeals = false;
   std::vector<const Config*> configs;
   for (int i = 1; i < argc; ++i) {
     auto value = [&]() -> const char* {
@@ -83,6 +108,13 @@ int main(int argc, char** argv) {
       threads = std::max(1, std::atoi(value()));
     } else if (!std::strcmp(argv[i], "--first-seed")) {
       firstSeed = std::strtoull(value(), nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--deal")) {
+      const char* kind = value();
+      gameDeals = !std::strcmp(kind, "game");
+      if (!gameDeals && std::strcmp(kind, "shuffle")) {
+        std::fprintf(stderr, "--deal takes shuffle or game\n");
+        return 2;
+      }
     } else if (!std::strcmp(argv[i], "--config")) {
       const char* name = value();
       const Config* found = nullptr;
@@ -94,7 +126,9 @@ int main(int argc, char** argv) {
       }
       configs.push_back(found);
     } else {
-      std::fprintf(stderr, "usage: %s [--deals N] [--budget-ms MS] [--threads T] [--first-seed S] [--config NAME]...\n",
+      std::fprintf(stderr,
+                   "usage: %s [--deals N] [--budget-ms MS] [--threads T] [--first-seed S] [--config NAME]... "
+                   "[--deal shuffle|game]\n",
                    argv[0]);
       return 2;
     }
@@ -104,9 +138,10 @@ int main(int argc, char** argv) {
 
   solver::Budget budget;
   budget.maxTime = std::chrono::milliseconds(budgetMs);
-  std::printf("%d deals per row, seeds %llu..%llu, budget %ld ms and %llu states per deal, %d threads\n\n", deals,
-              (unsigned long long)firstSeed, (unsigned long long)(firstSeed + uint64_t(deals) - 1), budgetMs,
-              (unsigned long long)budget.maxStates, threads);
+  std::printf("%d %s deals per row, seeds %llu..%llu, budget %ld ms and %llu states per deal, %d threads\n\n", deals,
+              gameDeals ? "game" : "shuffled", (unsigned long long)firstSeed,
+              (unsigned long long)(firstSeed + uint64_t(deals) - 1), budgetMs, (unsigned long long)budget.maxStates,
+              threads);
   std::printf("| deals | won | lost | unknown | median | 99th pct | slowest | median states |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
 
@@ -116,7 +151,8 @@ int main(int argc, char** argv) {
     std::atomic<int> next{0};
     auto worker = [&] {
       for (int i; (i = next.fetch_add(1)) < deals;) {
-        const solver::Table table = solver::randomDeal(firstSeed + uint64_t(i), config->deal);
+        const uint64_t seed = firstSeed + uint64_t(i);
+        const solver::Table table = gameDeals ? gameDeal(seed, config->deal) : solver::randomDeal(seed, config->deal);
         const solver::Result r = solver::solve(table, budget);
         bool lineOk = true;
         if (r.verdict == solver::Verdict::Won) {

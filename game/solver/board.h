@@ -1,8 +1,9 @@
 #pragma once
 // The search's own form of a table, for speed: a card is one byte, a pile is its count of
 // face-down cards (their order is fixed by the deal) and its face-up run, the stock is a bit
-// per card of the list as it was given. About 120 bytes, copied from parent to child; the set of
-// seen tables keeps only a 64-bit fingerprint of each.
+// per card of the list as it was given. A board (about 200 bytes, with a cached hash of each
+// pile) lives only along the path being searched; the set of seen tables keeps a 64-bit
+// fingerprint of each (16 bytes a table with its bookkeeping).
 //
 // Internal to the solver; tests use it to check the search's moves against the reference rules.
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -123,64 +125,65 @@ std::string options(const Table& t) {
   return s;
 }
 
-// Cards coming back from the foundations would let a search unwind whole suits onto empty
-// piles, far too many tables to list one by one: these tables keep their foundations. The
-// search without prunings must agree too, so that it can stand in below where this one cannot.
-TEST(SolverCrossCheck, SameVerdictsAsAnExhaustiveSearchOfTheGamesMoves) {
-  Random rng{20240611};
+struct Tally {
   int won = 0, lost = 0, tooBig = 0;
+};
+
+// solve() (and, with `alsoUnpruned`, the search without prunings) against `truth` on 300 small
+// random tables; truth gives no verdict for a table too big for it. Winning lines must replay.
+Tally holdAgainst(uint64_t seed, bool foundationToTableau, int maxOffPerSuit,
+                  const std::function<std::optional<Verdict>(const Table&)>& truth, bool alsoUnpruned) {
+  Random rng{seed};
+  Tally tally;
   Budget budget;
   budget.maxStates = 5'000'000;
   budget.maxTime = std::chrono::seconds(60);
   for (int n = 0; n < 300; ++n) {
-    const Table t = smallTable(rng, false, 7);
-    ASSERT_EQ(checkTable(t), "") << "case " << n;
-    const Exhaustive truth = exhaustiveSearch(t, 20'000);
-    if (truth == Exhaustive::TooBig) {
-      ++tooBig;
+    const Table t = smallTable(rng, foundationToTableau, maxOffPerSuit);
+    EXPECT_EQ(checkTable(t), "") << "case " << n;
+    const std::optional<Verdict> want = truth(t);
+    if (!want) {
+      ++tally.tooBig;
       continue;
     }
-    const Verdict want = truth == Exhaustive::Won ? Verdict::Won : Verdict::Lost;
-    (want == Verdict::Won ? won : lost)++;
+    (*want == Verdict::Won ? tally.won : tally.lost)++;
     for (const bool pruned : {true, false}) {
+      if (!pruned && !alsoUnpruned) continue;
       const Result r = pruned ? solve(t, budget) : detail::solveWithoutPruning(t, budget);
-      ASSERT_EQ(r.stop, Stop::Finished) << "case " << n;
-      EXPECT_EQ(r.verdict, want) << "case " << n << (pruned ? "" : " without pruning") << ": " << options(t);
-      if (r.verdict == Verdict::Won) {
-        solver_test::expectWinningLine(t, r.line);
-      }
+      EXPECT_EQ(r.stop, Stop::Finished) << "case " << n;
+      EXPECT_EQ(r.verdict, *want) << "case " << n << (pruned ? "" : " without pruning") << ": " << options(t);
+      if (r.verdict == Verdict::Won) solver_test::expectWinningLine(t, r.line);
     }
   }
   // Enough of both to mean something.
-  EXPECT_GT(won, 100);
-  EXPECT_GT(lost, 20);
-  EXPECT_LT(tooBig, 30);
-  std::printf("compared %d won and %d lost tables; %d too big to search one by one\n", won, lost, tooBig);
+  EXPECT_GT(tally.won, 100);
+  EXPECT_GT(tally.lost, 20);
+  EXPECT_LT(tally.tooBig, 30);
+  std::printf("compared %d won and %d lost tables; %d too big\n", tally.won, tally.lost, tally.tooBig);
+  return tally;
+}
+
+// Cards coming back from the foundations would let a search unwind whole suits onto empty
+// piles, far too many tables to list one by one: these tables keep their foundations. The
+// search without prunings must agree too, so that it can stand in below where this one cannot.
+TEST(SolverCrossCheck, SameVerdictsAsAnExhaustiveSearchOfTheGamesMoves) {
+  holdAgainst(20240611, false, 7, [](const Table& t) -> std::optional<Verdict> {
+    switch (exhaustiveSearch(t, 20'000)) {
+      case Exhaustive::Won: return Verdict::Won;
+      case Exhaustive::Lost: return Verdict::Lost;
+      case Exhaustive::TooBig: return std::nullopt;
+    }
+    return std::nullopt;
+  }, true);
 }
 
 // With foundations giving cards back (as the game does), against the search without prunings.
 TEST(SolverCrossCheck, SameVerdictsAsTheSearchWithoutPruning) {
-  Random rng{99};
-  int won = 0, lost = 0, tooBig = 0;
-  Budget budget;
-  budget.maxStates = 300'000;
-  budget.maxTime = std::chrono::seconds(60);
-  for (int n = 0; n < 300; ++n) {
-    const Table t = smallTable(rng, true, 9);
-    const Result truth = detail::solveWithoutPruning(t, budget);
-    if (truth.stop != Stop::Finished) {
-      ++tooBig;
-      continue;
-    }
-    (truth.verdict == Verdict::Won ? won : lost)++;
-    const Result r = solve(t, budget);
-    ASSERT_EQ(r.stop, Stop::Finished) << "case " << n;
-    EXPECT_EQ(r.verdict, truth.verdict) << "case " << n << ": " << options(t);
-  }
-  EXPECT_GT(won, 100);
-  EXPECT_GT(lost, 20);
-  EXPECT_LT(tooBig, 30);
-  std::printf("compared %d won and %d lost tables; %d too big\n", won, lost, tooBig);
+  holdAgainst(99, true, 9, [](const Table& t) -> std::optional<Verdict> {
+    const Result r = detail::solveWithoutPruning(t, {300'000, std::chrono::seconds(60)});
+    if (r.stop != Stop::Finished) return std::nullopt;
+    return r.verdict;
+  }, false);
 }
 
 // The search's own picture of a table, in words: equal when both describe the same table.
