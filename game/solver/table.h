@@ -33,9 +33,9 @@ struct WildOptions {
   int mode = 1;          // 1 no wild cards, 2 they wait at home, 3 shuffled into the deal
   int total = 0;         // wild cards in the deal, 1 or 2
   bool multiUse = true;  // a wild card sent home after having an identity may be used again
-  // The game as described lets a wild card that lies on the table (not at home) take an
-  // identity on an empty stock, driving it below zero. Off: every identity is paid for.
-  bool useBeyondStock = false;
+  // A wild card that lies on the table (not at home) may take an identity on an empty stock,
+  // driving it below zero, as the game allows; off, every identity must be paid for.
+  bool useBeyondStock = true;
 };
 
 struct Table {

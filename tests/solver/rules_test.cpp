@@ -201,11 +201,13 @@ TEST(SolverRules, OnlyTheUpperWildCardAtHomeIsPickedUp) {
   const Move fromWaste{K::Wild, 100, solver::kStock, 1, 8, 3, 1};
   EXPECT_TRUE(has(solver::legalMoves(w), fromWaste));
   EXPECT_TRUE(has(solver::legalMoves(w), Move{K::Home, 100, solver::kStock, solver::kHome}));
-  // With the stock used up it may not, unless the game lets the stock run below zero.
+  // With the stock used up it still may, as the game lets the stock run below zero; not when
+  // every identity must be paid for.
   w.wildStock = 0;
+  EXPECT_TRUE(has(solver::legalMoves(w), fromWaste));
+  w.wild.useBeyondStock = false;
   EXPECT_FALSE(has(solver::legalMoves(w), fromWaste));
   w.wild.useBeyondStock = true;
-  EXPECT_TRUE(has(solver::legalMoves(w), fromWaste));
   ASSERT_TRUE(solver::applyMove(w, fromWaste));
   EXPECT_EQ(w.wildStock, -1);
 }
