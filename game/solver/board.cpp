@@ -1,10 +1,17 @@
-// The search's compact table: building it, its moves (with the prunings that keep the search
-// small), making them, the fingerprint of a table, and turning steps back into the game's moves.
+// The search's compact table:
+//   small helpers       piles, stock cursor, wild-card uses, safe moves home
+//   tests of a use      what could take a card next (someoneFits, descentUseful, kingWaiting)
+//   the stock           which cards can be brought up (reachable)
+//   buildBoard, apply   from a table, a step, the safe moves (applySafeMoves)
+//   generate            the moves worth trying
+//   fingerprint         the seen set's key
+//   replayStep          a step as the game's moves, checked on the reference rules
 //
-// Why a pruned move never loses a win: a move that only prepares another (a run moved off a
-// face-up card, a wild card placed from home) can always be made later, right before the move it
-// prepares, since nothing in between needs it. So it is tried only when that next move is
-// possible at once. Tests hold the verdicts against an exhaustive search of the game's moves.
+// Why a pruned move never loses a win: a move that only prepares another (a stock card brought
+// out with one card per turn, a run moved off a face-up card, a wild card placed from home) can
+// always be made later, right before the move it prepares, since nothing in between needs it. So
+// it is tried only when that next move is possible at once (and the search holds it to that).
+// Tests hold the verdicts against an exhaustive search of the game's moves.
 #include "game/solver/board.h"
 
 #include <algorithm>
