@@ -15,6 +15,7 @@
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/data_folder.h"
+#include "app/desktop_sign_in.h"
 #include "app/game_controller.h"
 #include "engine/automation/driver.h"
 #include "engine/backend/sdl/sdl_audio.h"
@@ -68,9 +69,13 @@ void registerScenes() {
 
 // Everything the app keeps for its life, in launch order; the splash is the first scene.
 void launch(AppContext& ctx, Size frame) {
-  ExtrasImplDesktop::setFactoryConfig({(ctx.dataDir() / kDeviceIdFileName).string(), ctx.settings().storeUrl,
-                                       [](const std::string& url) { Application::instance().openURL(url); },
-                                       [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); }});
+  ExtrasDesktopConfig extras;
+  extras.deviceIdPath = (ctx.dataDir() / kDeviceIdFileName).string();
+  extras.storeUrl = ctx.settings().storeUrl;
+  extras.openUrl = [](const std::string& url) { Application::instance().openURL(url); };
+  extras.loadAd = [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); };
+  connectDesktopSignIn(ctx.settings(), ctx.dataDir(), extras);
+  ExtrasImplDesktop::setFactoryConfig(std::move(extras));
   MenuSplash::supportContact = ctx.settings().supportContact;
   registerScenes();
   AppDelegate().applicationDidFinishLaunching(frame);
