@@ -178,15 +178,19 @@ int runHeadless(const quindle::LaunchOptions& o) {
 }
 
 int runWindow(const quindle::LaunchOptions& o) {
-  SdlBackend::installWindowed();
-  SdlFontRenderer::install();
+  // The window first: without one nothing else is worth starting, and the reason comes alone.
   std::string error;
   auto window = SdlWindow::open({o.windowWidth, o.windowHeight, "Quindle"}, &error);
   if (!window) {
-    std::fprintf(stderr, "quindle: %s (try --headless)\n", error.c_str());
+    std::fprintf(stderr,
+                 "quindle: %s\n"
+                 "quindle: to run without a window, use --headless (with --script FILE to play a script; see --help)\n",
+                 error.c_str());
     SdlBackend::shutdown();
     return 1;
   }
+  SdlBackend::installWindowed();
+  SdlFontRenderer::install();
   int status = 0;
   {
     Director director;
@@ -228,7 +232,9 @@ int main(int argc, char** argv) {
     std::printf("quindle %s\n", QUINDLE_VERSION);
     return 0;
   }
-  if (!o.configFile.empty() && !FileUtils::instance().isFileExist(o.configFile)) {
+  // A path given on the command line, not an asset: relative to the current folder.
+  std::error_code ec;
+  if (!o.configFile.empty() && !std::filesystem::is_regular_file(o.configFile, ec)) {
     std::fprintf(stderr, "quindle: cannot read config file %s\n", o.configFile.c_str());
     return 2;
   }

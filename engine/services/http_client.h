@@ -3,6 +3,8 @@
 // queue until the main thread calls pollCompletions() (once per frame step), so no handler ever
 // runs on another thread. Nothing is retried. Only http:// and https:// addresses are fetched;
 // any other address, or a header holding a line break, completes as a failure without a transfer.
+// At most six transfers run to one host at once; later ones wait in the client, and their
+// time-outs start when their own transfer does.
 
 #include <chrono>
 #include <condition_variable>

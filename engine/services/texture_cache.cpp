@@ -3,15 +3,24 @@
 #include <cstdio>
 
 #include "engine/services/file_utils.h"
-#include "engine/services/image_info.h"
 
 namespace engine {
 
-std::unique_ptr<Texture> HeaderTextureLoader::load(const std::string& name, const std::string& fullPath) {
-  if (fullPath.empty()) return nullptr;
-  auto size = readImageSize(fullPath);
-  if (!size) return nullptr;
-  return std::make_unique<Texture>(name, int(size->width), int(size->height));
+std::unique_ptr<Texture> TextureLoader::loadFile(const std::string& name, const std::string& fullPath,
+                                                 std::string* error) {
+  const PictureFile file = readPictureFile(fullPath);
+  if (!file.check.info) {
+    if (error) *error = file.check.error;
+    return nullptr;
+  }
+  std::unique_ptr<Texture> tex = load(name, file.bytes, *file.check.info);
+  if (!tex && error) *error = "cannot be decoded";
+  return tex;
+}
+
+std::unique_ptr<Texture> HeaderTextureLoader::load(const std::string& name, std::string_view /*bytes*/,
+                                                   const PictureInfo& info) {
+  return std::make_unique<Texture>(name, info.width, info.height);
 }
 
 std::unique_ptr<Texture> HeaderTextureLoader::createFromPixels(const std::string& name, int width, int height,
@@ -37,10 +46,10 @@ Texture* TextureCache::addImage(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second.get();
   const std::string path = FileUtils::instance().fullPathFor(name);
-  std::unique_ptr<Texture> tex = loader_->load(name, path);
+  std::string why = "not found";
+  std::unique_ptr<Texture> tex = path.empty() ? nullptr : loader_->loadFile(name, path, &why);
   if (!tex) {
-    if (missing_.insert(name).second)
-      std::fprintf(stderr, "quindle: picture \"%s\" %s\n", name.c_str(), path.empty() ? "not found" : "cannot be read");
+    if (missing_.insert(name).second) std::fprintf(stderr, "quindle: picture \"%s\" %s\n", name.c_str(), why.c_str());
     tex = std::make_unique<Texture>(name, 0, 0);
   }
   return (textures_[name] = std::move(tex)).get();

@@ -1,7 +1,8 @@
 #pragma once
-// Pictures by file name, loaded once. The backend supplies the loader (the window backend makes
-// GPU textures; without one, only sizes are read from the file headers). A missing or
-// unreadable picture is reported once by name and gives a zero-size texture, never a crash.
+// Pictures by file name, loaded once. Every file is checked (checkPicture) before the backend's
+// loader decodes it (the window backend makes GPU textures; without one, only sizes are read).
+// A missing or unusable picture is reported once by name and gives a zero-size texture, never
+// a crash.
 // Sprite frames name a rectangle of a texture; a plain picture is its own frame.
 
 #include <functional>
@@ -9,26 +10,31 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/core/render.h"
+#include "engine/services/image_info.h"
 
 namespace engine {
 
 class TextureLoader {
  public:
   virtual ~TextureLoader() = default;
-  // `fullPath` is empty when the file was not found; return null when it cannot be read.
-  virtual std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) = 0;
+  // Decodes bytes that passed checkPicture as the format it found; null when they do not decode.
+  virtual std::unique_ptr<Texture> load(const std::string& name, std::string_view bytes, const PictureInfo& info) = 0;
   // A picture made in memory (rendered text, particles' dots): `rgba` holds width * height
   // pixels of 4 bytes, rows from the top, not premultiplied.
   virtual std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                                     const unsigned char* rgba) = 0;
+
+  // Reads and checks the file, then decodes it; null with the reason in *error.
+  std::unique_ptr<Texture> loadFile(const std::string& name, const std::string& fullPath, std::string* error = nullptr);
 };
 
 // Reads only the size from the header: enough for layout, hit tests and dumps.
 class HeaderTextureLoader : public TextureLoader {
  public:
-  std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) override;
+  std::unique_ptr<Texture> load(const std::string& name, std::string_view bytes, const PictureInfo& info) override;
   std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                             const unsigned char* rgba) override;
 };

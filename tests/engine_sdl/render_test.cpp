@@ -322,7 +322,7 @@ TEST(Screenshot, WritesAPngOfTheVisibleSize) {
     EXPECT_EQ(int(size->height), c.height);
     // It decodes as a picture, too.
     SdlTextureLoader loader;
-    auto tex = loader.load("shot", path);
+    auto tex = loader.loadFile("shot", path);
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->getWidth(), c.width);
     std::filesystem::remove(path);

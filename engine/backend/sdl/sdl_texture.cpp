@@ -61,10 +61,17 @@ SDL_Surface* toRGBA(SDL_Surface* src) {
 SdlTextureLoader::SdlTextureLoader() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
 SdlTextureLoader::~SdlTextureLoader() = default;
 
-std::unique_ptr<Texture> SdlTextureLoader::load(const std::string& name, const std::string& fullPath) {
-  if (fullPath.empty()) return nullptr;
-  SDL_Surface* s = sdl::toRGBA(IMG_Load(fullPath.c_str()));
+std::unique_ptr<Texture> SdlTextureLoader::load(const std::string& name, std::string_view bytes,
+                                                const PictureInfo& info) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return nullptr;
+  // The typed loader: SDL_image would otherwise pick a decoder by what the content claims to be.
+  SDL_Surface* s = sdl::toRGBA(IMG_LoadTyped_RW(rw, 1, info.format == PictureFormat::Jpeg ? "JPG" : "PNG"));
   if (!s) return nullptr;
+  if (s->w != info.width || s->h != info.height) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
   auto tex = std::make_unique<Texture>(name, s->w, s->h);
   tex->setBackendData(std::make_unique<sdl::TextureData>(s));
   return tex;

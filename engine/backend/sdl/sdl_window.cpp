@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_internal.h"
@@ -67,9 +68,39 @@ struct SdlWindow::Impl {
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
+namespace {
+// True when `driver` was asked for by name in SDL_VIDEODRIVER (a comma-separated list).
+bool driverAskedFor(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!asked) return false;
+  const std::string list = asked, name = driver;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), name.c_str()) == 0) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
+  constexpr const char* kNoDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set or not reachable)";
+  // Nothing to reach and no driver named: say so before SDL probes (and its libraries complain).
+  if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    if (error) *error = kNoDisplay;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start video: ") + SDL_GetError();
+    return nullptr;
+  }
+  // With no display to reach, SDL falls back to drivers that show nothing: the game would run
+  // unseen until killed. Those are used only when asked for by name (tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !driverAskedFor(driver)) {
+    if (error) *error = kNoDisplay;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
