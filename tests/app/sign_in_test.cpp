@@ -43,6 +43,9 @@ struct Expected {
   int type;
   std::string userId, displayName, firstName, lastName, email;
 };
+// Names the case in test listings.
+void PrintTo(const Expected& p, std::ostream* os) { *os << p.userId; }
+
 
 const Expected kPlayers[] = {
     {GameController::kFacebook, "fb-1094", "Ada Lovelace", "Ada", "Lovelace", "ada@example.org"},

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's sign-in services in a test: the stand-ins given the test identities of the
 // settings, the controller's platform made anew with the Google sign-in hooks (and a device id
-// of its own), and afterwards every stand-in signed out and the player's record cleared.
+// of its own; the store page goes to the application's opener), and afterwards every stand-in
+// signed out and the player's record cleared.
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/build_settings.h"
 #include "app/desktop_sign_in.h"
 #include "app/game_controller.h"
+#include "engine/services/application.h"
 #include "platform/extras.h"
 #include "platform/extras_impl_desktop.h"
 #include "platform/user_login_info.h"
@@ -48,6 +50,8 @@ class DesktopSignIn {
     gc->listenToProviders();
     ExtrasDesktopConfig config;
     config.deviceIdPath = deviceIdPath;
+    config.storeUrl = settings.storeUrl;
+    config.openUrl = [](const std::string& url) { engine::Application::instance().openURL(url); };
     connectDesktopSignIn(settings, dataDir, config);
     Extras* extras = gc->getExtras();
     extras->setImpl(std::make_unique<ExtrasImplDesktop>(extras, std::move(config)));
