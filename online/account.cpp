@@ -10,10 +10,9 @@
 //
 // A failure on the way leaves the counters as they were: before the provider is asked, and at
 // the provider, the connection-error popup shows; later, the screen is rebuilt without a merge.
-#include <chrono>
+#include <cstdio>
 #include <string>
 
-#include "app/app_context.h"
 #include "app/game_controller.h"
 #include "engine/nodes/menu.h"
 #include "engine/services/http_client.h"
@@ -32,10 +31,6 @@ namespace {
 
 constexpr float kPollInterval = 1.0f;
 constexpr float kRebuildDelay = 0.5f;
-// The probe only asks whether the network is there: it gives up long before the client's own
-// time-outs would, so a player on a dead connection hears so in seconds.
-constexpr std::chrono::milliseconds kProbeConnectTimeout{5'000};
-constexpr std::chrono::milliseconds kProbeTotalTimeout{8'000};
 
 // An answer the server accepted. A refusal carries no profile and acknowledges nothing.
 bool accepted(const HttpResponse& response) {
@@ -164,17 +159,8 @@ void GamePlay::onFetchLoginUserDataCompleted(const HttpResponse& response) {
 void GamePlay::logoutFromApplication() {
   // The probe asks whether the logout can reach the server at all; the spinner shows meanwhile.
   showLoading();
-  AppContext* ctx = AppContext::get();
-  if (!ctx) {
+  if (!online::send(online::request::connectivityProbe(), this, &GamePlay::onLogoutProbeCompleted))
     onLogoutProbeCompleted(HttpResponse{});
-    return;
-  }
-  HttpRequest probe = online::frameRequest(online::request::connectivityProbe(), ctx->settings());
-  probe.connectTimeout = kProbeConnectTimeout;
-  probe.totalTimeout = kProbeTotalTimeout;
-  probe.owner = lifetime();
-  probe.onComplete = [this](const HttpResponse& response) { onLogoutProbeCompleted(response); };
-  ctx->http().send(std::move(probe));
 }
 
 void GamePlay::onLogoutProbeCompleted(const HttpResponse& response) {
