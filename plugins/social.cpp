@@ -111,6 +111,14 @@ std::string graphError(const std::string& message, const std::string& type, doub
   return picojson::value(root).serialize();
 }
 
+// A service without a test player signs nobody in, and forgets whom it had.
+void replaceIdentity(TestIdentity& held, bool& signedIn, TestIdentity next) {
+  held = std::move(next);
+  if (held.isSet() || !signedIn) return;
+  signedIn = false;
+  remember();
+}
+
 }  // namespace
 
 // --- Facebook ---
@@ -120,13 +128,7 @@ Facebook& Facebook::instance() {
   return facebook;
 }
 
-void Facebook::setTestIdentity(TestIdentity identity) {
-  identity_ = std::move(identity);
-  if (!identity_.isSet() && loggedIn_) {
-    loggedIn_ = false;
-    remember();
-  }
-}
+void Facebook::setTestIdentity(TestIdentity identity) { replaceIdentity(identity_, loggedIn_, std::move(identity)); }
 
 void Facebook::login(const std::vector<std::string>& readPermissions) {
   std::string asked;
@@ -204,13 +206,7 @@ PlayGames& PlayGames::instance() {
   return games;
 }
 
-void PlayGames::setTestIdentity(TestIdentity identity) {
-  identity_ = std::move(identity);
-  if (!identity_.isSet() && signedIn_) {
-    signedIn_ = false;
-    remember();
-  }
-}
+void PlayGames::setTestIdentity(TestIdentity identity) { replaceIdentity(identity_, signedIn_, std::move(identity)); }
 
 void PlayGames::signin(bool showUi) {
   record(std::string("signin PlayGames") + (showUi ? " ui" : ""));
@@ -256,13 +252,7 @@ GoogleSignInStandIn& GoogleSignInStandIn::instance() {
   return google;
 }
 
-void GoogleSignInStandIn::setTestIdentity(TestIdentity identity) {
-  identity_ = std::move(identity);
-  if (!identity_.isSet() && signedIn_) {
-    signedIn_ = false;
-    remember();
-  }
-}
+void GoogleSignInStandIn::setTestIdentity(TestIdentity identity) { replaceIdentity(identity_, signedIn_, std::move(identity)); }
 
 void GoogleSignInStandIn::signIn() {
   record("signIn Google");

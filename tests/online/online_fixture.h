@@ -34,6 +34,7 @@
 #include "plugins/plugin_layer.h"
 #include "tests/support/controller_support.h"
 #include "tests/support/harness.h"
+#include "tests/support/option_globals.h"
 #include "tests/support/server_process.h"
 #include "tests/support/sign_in_support.h"
 #include "tests/support/temp_dir.h"
@@ -51,7 +52,7 @@ struct OnlineFixture : ::testing::Test {
   std::unique_ptr<DesktopSignIn> signIn;
   ScopedScene menu{1, [](int) { return MenuMain::scene(); }};
   ScopedScene game{4, [](int arg) { return GamePlay::scene(arg); }};
-  int saved[7] = {GameMode, WildCardMode, TotalWildCard, CurTheme, CurCardTheme, CardFront, isAutoHintEnable};
+  SavedOptionGlobals options;
   bool savedFirstTime = isLoadFirstTime;
   std::string savedVersion = currentVersionOfGame;
   std::deque<online::ServerAnswer> answers;
@@ -94,13 +95,6 @@ struct OnlineFixture : ::testing::Test {
     if (server && server->ok()) {
       EXPECT_EQ(server->stop(), 0) << "quindle-server did not stop cleanly";
     }
-    GameMode = saved[0];
-    WildCardMode = saved[1];
-    TotalWildCard = saved[2];
-    CurTheme = saved[3];
-    CurCardTheme = saved[4];
-    CardFront = saved[5];
-    isAutoHintEnable = saved[6] != 0;
     isLoadFirstTime = savedFirstTime;
     currentVersionOfGame = savedVersion;
     GameController::getInstance()->loadSwitches();

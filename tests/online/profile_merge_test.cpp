@@ -12,6 +12,7 @@
 #include "online/profile_merge.h"
 #include "online/server_answer.h"
 #include "tests/support/controller_support.h"
+#include "tests/support/option_globals.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using online::ServerAnswer;
 struct ProfileMergeTest : ::testing::Test {
   testing_support::ControllerStore store{"merge"};
   GameController* gc = GameController::getInstance();
-  int saved[7] = {GameMode, WildCardMode, TotalWildCard, CurTheme, CurCardTheme, CardFront, isAutoHintEnable};
+  testing_support::SavedOptionGlobals options;
 
   void SetUp() override {
     online::clearBonusLists();
@@ -39,13 +40,6 @@ struct ProfileMergeTest : ::testing::Test {
     isAutoHintEnable = false;
   }
   void TearDown() override {
-    GameMode = saved[0];
-    WildCardMode = saved[1];
-    TotalWildCard = saved[2];
-    CurTheme = saved[3];
-    CurCardTheme = saved[4];
-    CardFront = saved[5];
-    isAutoHintEnable = saved[6] != 0;
     gc->setSFXEnabled(true);
     online::clearBonusLists();
   }
