@@ -18,6 +18,7 @@
 #include "engine/services/http_client.h"
 #include "game/game_play.h"
 #include "game/options.h"
+#include "game/wild_rules.h"
 #include "game/table_constants.h"
 #include "online/profile_merge.h"
 #include "online/server_answer.h"
@@ -221,7 +222,7 @@ void GamePlay::onFetchLogoutUserDataCompleted(const HttpResponse& response) {
 
 void GamePlay::playNormalCallback(float) {
   GameController* gc = GameController::getInstance();
-  if (gc->getIntegerForKey("totalWildCard", 0) == 0) WildCardMode = 1;
+  if (isStockOut(gc->getIntegerForKey("totalWildCard", 0))) WildCardMode = 1;
   rebuildGameScreen();
 }
 

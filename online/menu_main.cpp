@@ -11,6 +11,7 @@
 #include "engine/services/http_client.h"
 #include "game/game_play.h"
 #include "game/options.h"
+#include "game/wild_rules.h"
 #include "game/screen_globals.h"
 #include "online/profile_merge.h"
 #include "online/server_answer.h"
@@ -131,7 +132,7 @@ void MenuMain::onAdsFetchCompleted(const HttpResponse& response) {
 
 void MenuMain::playNormalCallback(MenuItem*) {
   GameController* gc = GameController::getInstance();
-  if (gc->getIntegerForKey("totalWildCard", 0) == 0) WildCardMode = 1;
+  if (isStockOut(gc->getIntegerForKey("totalWildCard", 0))) WildCardMode = 1;
   start_ = false;
   gc->createScene(4, 0);
 }
