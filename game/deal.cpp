@@ -15,10 +15,13 @@ using namespace engine;
 
 void GamePlay::startGame() {
   if (dealt_) return;  // a game layer deals once; a new game is a new scene
+  // Winnable deals only: the deal waits for the solver (game/solver_use.cpp), which calls back.
+  if (!solver_.chosen && winnableDealsOn()) return findWinnableDeal();
+  if (solver_.searchingDeal) return;
   dealt_ = true;
   GameController* gc = GameController::getInstance();
-  const DealPlan plan =
-      planDeal({WildCardMode, TotalWildCard}, [gc](int a, int b) { return gc->getRandom(a, b); });
+  const DealPlan plan = solver_.chosen ? *solver_.chosen
+                                       : planDeal({WildCardMode, TotalWildCard}, [gc](int a, int b) { return gc->getRandom(a, b); });
 
   // 1. The 52 regular cards, face down at the stock.
   for (int id = 0; id < 52; ++id)

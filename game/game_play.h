@@ -56,6 +56,7 @@
 #include "game/collect_state.h"
 #include "game/hint_state.h"
 #include "game/score_state.h"
+#include "game/solver_state.h"
 #include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
@@ -389,6 +390,14 @@ class GamePlay : public engine::Layer {
   int previousStack(int cardId) const { return collect_.previousStack[size_t(cardId)]; }
   void setPreviousStack(int cardId, int stack) { collect_.previousStack[size_t(cardId)] = stack; }
   const DeadEndState& deadEnd() const { return deadEnd_; }
+  // The solver's part (game/solver_use.cpp): the dead-end test asks it whether a table with
+  // moves left is lost; with winnable deals on, a new game deals a seed the solver proved won.
+  void askSolverWhetherLost();
+  void onSolverDeadEndAnswer(const solver::Result& result);
+  void findWinnableDeal();
+  void onWinnableDealAnswer(const solver::Result& result);
+  static bool winnableDealsOn();
+  const SolverState& solverState() const { return solver_; }
   // The win panel's fireworks (ui/win_panel.cpp).
   void createFireWorks();
   void blastFireWorks(engine::Vec2 at);
@@ -520,7 +529,14 @@ class GamePlay : public engine::Layer {
   bool isTableComplete() const;
   // Whether the table is at rest for the dead-end test: in play, no finger down, nothing held.
   bool isSettled() const;
-  void noteSettlingAction() { deadEnd_.pending = true; }
+  void noteSettlingAction() {
+    deadEnd_.pending = true;
+    forgetSolverVerdict();
+  }
+  // An action changed the table: the solver's question about the old one is dropped.
+  void forgetSolverVerdict();
+  void showNoUsefulMoves();
+  solver::SolverRunner& solverRunner();
   ScoreOptions scoreOptions() const;
 
   // ui/game_screen.cpp
@@ -565,6 +581,7 @@ class GamePlay : public engine::Layer {
   HintState hints_;
   CollectState collect_;
   DeadEndState deadEnd_;
+  SolverState solver_;
   ScoreState score_;
   WinPanelLabels winPanel_;
   OptionPointsLabels optionPoints_;

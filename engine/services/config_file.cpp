@@ -59,6 +59,17 @@ std::string validate(ConfigValueKind kind, std::string& value) {
     case ConfigValueKind::Text:
       if (hasControl(value)) return "must not hold control characters";
       return {};
+    case ConfigValueKind::Switch: {
+      const std::string l = lower(value);
+      if (l == "true" || l == "on" || l == "yes" || l == "1") {
+        value = "true";
+      } else if (l == "false" || l == "off" || l == "no" || l == "0") {
+        value = "false";
+      } else {
+        return "must be true or false";
+      }
+      return {};
+    }
   }
   return {};
 }

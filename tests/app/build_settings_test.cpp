@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"spaceInKey", "access_key = hunter2 hunter2\n", 2, "access_key"},
                       BadFile{"controlInContact", "support_contact = a\x01z\n", 2, "support_contact"},
                       BadFile{"emptyValue", "access_key =\n", 2, "empty"},
+                      BadFile{"winnableNotASwitch", "winnable_deals = sometimes\n", 2, "winnable_deals"},
                       BadFile{"lastLineWithoutNewline", "\n\nbroken", 4, "key = value"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -167,6 +168,19 @@ TEST_F(BuildSettingsTest, UnknownKeyIsReportedButTheRestApplies) {
   ASSERT_EQ(load.errors.size(), 1u);
   EXPECT_NE(load.errors[0].find(":1: unknown key 'server_ulr'"), std::string::npos) << load.errors[0];
   EXPECT_EQ(load.settings.serverUrl, "http://right.test") << "CRLF line ends are accepted";
+}
+
+// The winnable-deals switch reads the usual ways of saying on and off, and is off by default.
+TEST_F(BuildSettingsTest, WinnableDealsIsASwitch) {
+  EXPECT_EQ(BuildSettings{}.winnableDeals, "false");
+  const std::pair<const char*, const char*> cases[] = {{"true", "true"}, {"On", "true"},  {"yes", "true"},
+                                                       {"1", "true"},    {"FALSE", "false"}, {"off", "false"},
+                                                       {"no", "false"},  {"0", "false"}};
+  for (const auto& [written, read] : cases) {
+    const BuildSettingsLoad load = parseBuildSettings(std::string("winnable_deals = ") + written + "\n", "q.conf");
+    EXPECT_TRUE(load.errors.empty()) << written;
+    EXPECT_EQ(load.settings.winnableDeals, read) << written;
+  }
 }
 
 struct DataDirCase {

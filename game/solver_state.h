@@ -1,0 +1,26 @@
+#pragma once
+// What the game screen keeps of its solver: the search thread, the dead-end question in flight
+// or answered, and the winnable deal being looked for.
+
+#include <memory>
+#include <optional>
+
+#include "game/deal_plan.h"
+#include "game/solver/runner/solver_runner.h"
+#include "game/solver/table.h"
+
+struct SolverState {
+  // Made on first use: a screen that never asks starts no thread.
+  std::unique_ptr<solver::SolverRunner> runner;
+
+  // The dead-end question: the table asked about, and whether the solver proved it lost.
+  bool deadEndAsked = false;
+  solver::Table asked;
+  bool provedLost = false;
+
+  // The winnable deal: the first seed tried, the tries so far, the plan chosen.
+  bool searchingDeal = false;
+  long firstSeed = 0;
+  int tries = 0;
+  std::optional<DealPlan> chosen;
+};
