@@ -398,6 +398,8 @@ class GamePlay : public engine::Layer {
   void onWinnableDealAnswer(const solver::Result& result);
   static bool winnableDealsOn();
   const SolverState& solverState() const { return solver_; }
+  // The script's sync: the solver's answers in flight are waited for and taken in now.
+  bool finishSolverSearches(std::chrono::milliseconds max) { return !solver_.runner || solver_.runner->finishNow(max); }
   // The win panel's fireworks (ui/win_panel.cpp).
   void createFireWorks();
   void blastFireWorks(engine::Vec2 at);

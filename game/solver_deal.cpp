@@ -25,7 +25,9 @@ solver::Table dealTable(const DealPlan& plan, int draw, const solver::WildOption
       t.stacks[size_t(solver::kFirstPile) + p].push_back({.id = pile[i], .faceUp = i + 1 == pile.size()});
   }
   for (int id : plan.stock) t.stacks[solver::kStock].push_back({.id = id, .faceUp = false});
-  for (int id : plan.home) t.stacks[solver::kHome].push_back({.id = id, .faceUp = true});
+  // Without wild cards the game parks them out of sight: they are not part of the table.
+  if (wild.mode != 1)
+    for (int id : plan.home) t.stacks[solver::kHome].push_back({.id = id, .faceUp = true});
   return t;
 }
 

@@ -11,7 +11,7 @@
 DealPlan planSeededDeal(long seed, const DealOptions& options);
 
 // The table a plan deals, before its tops are turned up: the tops face up, every other card
-// face down, the wild cards waiting at home face up.
+// face down, the wild cards waiting at home face up (none without wild cards).
 solver::Table dealTable(const DealPlan& plan, int draw, const solver::WildOptions& wild, int wildStock);
 
 struct TableFacts;

@@ -23,4 +23,8 @@ struct SolverState {
   long firstSeed = 0;
   int tries = 0;
   std::optional<DealPlan> chosen;
+
+  // The budget of each try: the player waits for the deal, so shorter than a benchmark's.
+  inline static solver::Budget dealBudget{4'000'000, std::chrono::milliseconds(1000)};
+  static constexpr int kDealTries = 5;
 };

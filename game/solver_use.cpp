@@ -15,9 +15,6 @@
 namespace {
 // A dead end is worth the same time a benchmarked deal gets; the player plays on meanwhile.
 const solver::Budget kDeadEndBudget{};
-// A deal is waited for: a shorter budget, and a few seeds at most.
-constexpr solver::Budget kDealBudget{4'000'000, std::chrono::milliseconds(1000)};
-constexpr int kDealTries = 5;
 }  // namespace
 
 solver::SolverRunner& GamePlay::solverRunner() {
@@ -76,7 +73,7 @@ void GamePlay::findWinnableDeal() {
   wild.multiUse = gc->getBoolForKey("unlimitedwildcard", true);
   const solver::Table table = dealTable(plan, GameMode, wild, gc->getIntegerForKey("totalWildCard", 0));
   solver_.chosen = plan;
-  solverRunner().start(table, kDealBudget, [this](const solver::Result& r) { onWinnableDealAnswer(r); });
+  solverRunner().start(table, SolverState::dealBudget, [this](const solver::Result& r) { onWinnableDealAnswer(r); });
 }
 
 void GamePlay::onWinnableDealAnswer(const solver::Result& result) {
@@ -84,14 +81,14 @@ void GamePlay::onWinnableDealAnswer(const solver::Result& result) {
   const long seed = solver_.firstSeed + solver_.tries;
   ++solver_.tries;
   const bool won = result.verdict == solver::Verdict::Won;
-  if (!won && solver_.tries < kDealTries) {
+  if (!won && solver_.tries < SolverState::kDealTries) {
     findWinnableDeal();
     return;
   }
   if (won)
     std::fprintf(stderr, "quindle: winnable deal: seed %ld, proved won (try %d)\n", seed, solver_.tries);
   else
-    std::fprintf(stderr, "quindle: winnable deal: none proved won in %d tries; dealing seed %ld (%s)\n", kDealTries,
+    std::fprintf(stderr, "quindle: winnable deal: none proved won in %d tries; dealing seed %ld (%s)\n", SolverState::kDealTries,
                  seed, solver::verdictName(result.verdict));
   hideLoading();
   startGame();

@@ -142,6 +142,8 @@ int runScript(Director& director, const std::string& file, SdlWindow* window) {
     AppContext* ctx = AppContext::get();
     if (ctx && !ctx->syncRequests(std::chrono::seconds(60)))
       std::fprintf(stderr, "quindle: sync: requests still in flight after 60 s\n");
+    if (GamePlay::gamePlayObject && !GamePlay::gamePlayObject->finishSolverSearches(std::chrono::seconds(60)))
+      std::fprintf(stderr, "quindle: sync: the solver still searching after 60 s\n");
   });
   driver.setScreenshotHook([&director, window](const std::string& path, std::string& error) {
     return window ? window->saveScreenshot(director, path, true, &error)
