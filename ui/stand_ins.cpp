@@ -4,8 +4,8 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game), 27
-//                  (sign-in), 28 (update required) and the rate popup: the question and the way out
+//   layer content  3, 6, 7, 10, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game) and the
+//                  rate popup: the question and the way out
 //   openers        high score (HUD and panels), achievements (win panel), shop
 //   the win        the reward offer: declined at once
 //   closers        of the layers above, as the back key calls them
@@ -57,19 +57,6 @@ void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
   addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
 }
 
-void GamePlay::addSignInContent(PopupFrame& f) {
-  // The providers' buttons come with sign-in; playing as a guest needs none.
-  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
-}
-
-void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
-  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
-  text->setBold(true);
-  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
-  text->setHorizontalAlignment(TextHAlignment::Center);
-  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
-}
-
 void GamePlay::btnOldGameYesCallBack(MenuItem*) {
   playClick();
   popups_.hide(popup::kContinueSavedGame);
@@ -92,15 +79,6 @@ void GamePlay::fetchData() {
 
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
-void GamePlay::btnLoginCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
-      popups_.isConnectionErrorVisible() || isLoadingVisible())
-    return;
-  playClick();
-  gameState_ = table::kStateBlocked;
-  popups_.hide(popup::kSignIn);
-}
-
 // The rate popup asks once; its buttons answer even while it blocks every other one.
 void GamePlay::addRatePopupContent(PopupFrame& f) {
   auto* question = addText(f, "Would you like to rate this game ?", 29, screenPoint(0, 70));
@@ -121,12 +99,6 @@ void GamePlay::btnRateYesCallBack(MenuItem*) {
   popups_.ratePopup->setVisible(false);
   GameController::getInstance()->getExtras()->openAppStore();
   GameController::getInstance()->setBoolForKey("rate", true);
-}
-
-void GamePlay::btnUpdateCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
-  playClick();
-  GameController::getInstance()->getExtras()->openAppStore();
 }
 
 // --- HUD openers: their guards and the click ---
