@@ -65,8 +65,14 @@ struct EndOfGame : LayoutFixture {
 
 TEST_F(EndOfGame, TheLastCardTurnedUpWithAnEmptyStockOffersAutoFinishWhichCollectsAndWins) {
   nearlySolved();
+  // The jack of clubs goes first, from a pile of its own: the king stays face down.
+  s.foundations[0].pop_back();
+  pile(5, {id(1, 11)});
   start();
   h.advance(1.0);
+  tapCard(id(1, 11));
+  h.advance(1.0);
+  ASSERT_EQ(ids(10).size(), 11u);
   EXPECT_FALSE(autoFinishShown()) << "a face-down card is left";
   tapCard(id(1, 12));  // onto the jack of clubs; the king under it turns up
   h.advance(0.35);
@@ -256,6 +262,14 @@ TEST_F(HintTest, TheAutoHintBlinksTheFirstUsefulMove5sAfterTheLastTouch) {
   EXPECT_FALSE(blinking(card(id(1, 7))));
   h.advance(2.1);
   EXPECT_TRUE(blinking(card(id(1, 7))));
+
+  // A finger held down on the table holds the hint back.
+  touchTable();
+  h.advance(3);
+  h.down(at(card(id(3, 12))));
+  h.advance(2.5);
+  EXPECT_FALSE(blinking(card(id(1, 7)))) << "5.5 s after the last touch ended, but a finger is down";
+  h.up(at(card(id(3, 12))));
 
   // Silent with the option off.
   touchTable();
