@@ -11,6 +11,7 @@
 //   game/hints.cpp       the table's facts for the move search, the hint button, the auto hint
 //   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
 //   game/scoring.cpp     the clock, the score of a win, the options' points
+//   game/solver_use.cpp  the solver's part: the dead-end test's question, winnable deals
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -327,7 +328,10 @@ class GamePlay : public engine::Layer {
   void showWildCardStock(int stock);
 
   // --- deal and state ---
+  // Deals a new game; with winnable deals on, once the solver has proved one won.
   void startGame();
+  // Deals at once from the game's generator (or the plan the solver chose).
+  void dealGame();
   // Lays a given table out at once and opens it for play (restoring a game, and tests).
   void setUpTable(const TableSetup& setup);
   void openUpperCard();

@@ -257,4 +257,19 @@ TEST_F(SolverUseTest, WinnableDealsDealOnlyAProvedWin) {
   }
 }
 
+// A table laid out whole (a restored game) needs no winnable deal: a search for one is dropped and
+// the table is there at once.
+TEST_F(SolverUseTest, ALaidOutTableDoesNotWaitForAWinnableDeal) {
+  gc->setWinnableDeals(true);
+  pile(1, {id(1, 13)});
+  deal(1, 1);
+  EXPECT_TRUE(game->solverState().searchingDeal || !game->stackList(1).empty());
+  game->setUpTable(s);
+  EXPECT_FALSE(game->solverState().searchingDeal);
+  EXPECT_FALSE(game->isLoadingVisible());
+  EXPECT_EQ(ids(1), std::vector<int>{id(1, 13)});
+  h.advance(1);
+  EXPECT_EQ(ids(1), std::vector<int>{id(1, 13)}) << "no late deal over it";
+}
+
 }  // namespace
