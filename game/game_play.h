@@ -24,8 +24,12 @@
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
 //   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
 //   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
+//   ui/update_required.cpp  layer 28 and the version check
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
+//   online/account.cpp   layer 27, sign-in and logout, the profile merges' requests, changeSetting
+//   online/rewarded_video.cpp  the video request and its reward, the countdown, the reward offer
+//                        (layer 3), the shop (layer 18), the ad networks' listener
 //   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
@@ -49,6 +53,7 @@
 
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
+#include "game/account_state.h"
 #include "game/card_stack.h"
 #include "game/collect_state.h"
 #include "game/hint_state.h"
@@ -60,6 +65,8 @@
 #include "game/table_constants.h"
 #include "game/table_rules.h"
 #include "game/undo_history.h"
+#include "game/video_rules.h"
+#include "game/video_state.h"
 #include "game/wild_card_panel.h"
 
 class Card;
@@ -239,14 +246,54 @@ class GamePlay : public engine::Layer {
   void btnOtherLeadeOkCallBack(engine::MenuItem* sender);
   void btnAchievementCloseCallback(engine::MenuItem* sender);
   void btnShopCloseCallBack(engine::MenuItem* sender);
-  // sign-in and the version check
+  // sign-in and logout (online/account.cpp): the options' sign-in button (tag 1 signs in, 2 logs
+  // out), the providers' buttons of layer 27 (tag = provider) and its guest button
+  void btnLoginLogoutCallback(engine::MenuItem* sender);
+  void btnLoginCallback(engine::MenuItem* sender);
   void btnLoginCloseCallback(engine::MenuItem* sender);
+  // The guest's progress goes to the guest record, then the provider signs in.
+  void startUpdateBeforeLoginUserData();
+  void loginInApplication();
+  // Every second while a sign-in runs: the provider's result.
+  void loginLogoutScheduler(float dt);
+  // The signed-in player's record: progress under the social id, answered with their profile.
+  void startFetchLoginUserData();
+  // Logout: the connectivity probe first, then the signed-in record, then the device's.
+  void logoutFromApplication();
+  void startUpdateLogoutUserData();
+  void startFetchLogoutUserData();
+  // Their completions (requests 1 to 4 and the probe): a failure or a refusal acknowledges
+  // nothing.
+  void onStartUpdateBeforeLoginUserDataCompleted(const engine::HttpResponse& response);
+  void onFetchLoginUserDataCompleted(const engine::HttpResponse& response);
+  void onLogoutProbeCompleted(const engine::HttpResponse& response);
+  void onFetchUpdateLogoutUserDataCompleted(const engine::HttpResponse& response);
+  void onFetchLogoutUserDataCompleted(const engine::HttpResponse& response);
+  // One option to the server: entry `index` of SettingName with `value` (the answer is ignored).
+  void changeSetting(int index, int value);
+  void onChangeSettingCompleted(const engine::HttpResponse& response);
+  // A fresh game screen, with no wild cards for a player who owns none.
+  void playNormalCallback(float dt);
+  const AccountState& account() const { return account_; }
+  // The version check (ui/update_required.cpp): shows layer 28 when the server's version asks
+  // for an update; run when the screen is built and when a late answer arrives.
+  void showUpdateIfRequired();
   void btnUpdateCallback(engine::MenuItem* sender);
-  // rewarded video
+  // rewarded video (online/rewarded_video.cpp)
+  // Wild cards for a player who owns none (the options' wild-card toggle with an empty stock).
+  void offerWildCards();
   // The offer of a video that multiplies the score, when the table is complete.
   void offerWinReward();
   void restoreVideoCountdown();
   void updateVideoBtnTimer(float dt);
+  // The video buttons of the table and the shop: a video for five wild cards.
+  void btnBuyCallback(engine::MenuItem* sender);
+  // Five wild cards: stored, reported, and the spent ones at home usable again.
+  void addCashBag(engine::MenuItem* sender);
+  void onYesRewardbtn(engine::MenuItem* sender);
+  void onNoReward(engine::MenuItem* sender);
+  VideoClock videoCountdown() const { return {videoCountdown_.minutes, videoCountdown_.seconds}; }
+  const RewardVideoState& rewardVideo() const { return video_; }
 
   // --- the game server (online/game_server.cpp) ---
   // A completion of a request to the game server. It runs on the main thread, and never once the
@@ -259,6 +306,7 @@ class GamePlay : public engine::Layer {
   // online::request and send them with online::send. Each returns at once.
   void sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard);
   void sendGameStarted(int totalPlayed);
+  void sendWildCardReward(int wildCards);
   void sendNotificationsRequest(bool all, ServerCompletion completion);
   // The common completion of the score report, the video reward, the game start, the nickname
   // and the leaderboard: the loading animation goes; a failure or a refusal shows the
@@ -496,6 +544,12 @@ class GamePlay : public engine::Layer {
   // ui/popups.cpp: closes a layer whose own handler is not built yet.
   void closeWithClick(int id);
 
+  // online/rewarded_video.cpp
+  // Shows the first video a network has, in the request's order; `rewardAtOnce`: the networks
+  // that do not report a reward earn the five wild cards as it starts.
+  void showFirstAvailableVideo(bool rewardAtOnce);
+  void setVideoCountdown(VideoClock c);
+
   std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 
   // The screen around the table.
@@ -504,6 +558,8 @@ class GamePlay : public engine::Layer {
   TableCounters counters_;
   TutorialState tutorial_;
   VideoCountdown videoCountdown_;
+  RewardVideoState video_;
+  AccountState account_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;
 

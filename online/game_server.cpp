@@ -17,6 +17,11 @@ void GamePlay::sendScoreReport(int points, int moves, int totalWin, int seconds,
                this, &GamePlay::onAdsFetchCompleted);
 }
 
+void GamePlay::sendWildCardReward(int wildCards) {
+  online::send(online::request::wildCardReward(online::uniqueId(), wildCards, online::appVersion()), this,
+               &GamePlay::onAdsFetchCompleted);
+}
+
 void GamePlay::sendGameStarted(int totalPlayed) {
   online::send(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()), this,
                &GamePlay::onAdsFetchCompleted);

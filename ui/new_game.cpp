@@ -2,7 +2,7 @@
 // layer (layer 9) that every game screen opens on, whose start button deals. The options' rows
 // show each choice with the points it is worth; their toggles come with the new-game options,
 // until then each row says whether its choice is on and the start button deals with the options
-// as they are stored.
+// as they are stored. The options' sign-in button is the account's (online/account.cpp).
 #include <iterator>
 #include <string>
 
@@ -88,6 +88,14 @@ void GamePlay::addNewGameOptionsContent(PopupFrame& f) {
   optionPoints_.total = addOptionLabel(f.layer, "", kPointsSize, screenPoint(kPointsX, -370), "pointsTotal");
   setDefaultPointsVal();
   addButton(f, "startgamebtn.png", {0.7f * screen_.W, screenPoint(0, -470).y}, GAMEPLAY_HANDLER(btnStartGameCallback));
+  // The sign-in button goes the way the providers say; a signed-in player's record is asked for
+  // again, so that it is ready for this screen's requests.
+  GameController* gc = GameController::getInstance();
+  const bool signedIn = gc->isLogin();
+  account_.loginButton = addButton(f, signedIn ? AccountState::kLogOutPicture : AccountState::kSignInPicture,
+                                   {0.3f * screen_.W, screenPoint(0, -470).y}, GAMEPLAY_HANDLER(btnLoginLogoutCallback));
+  account_.loginButton->setTag(signedIn ? AccountState::kSignedInTag : AccountState::kSignedOutTag);
+  if (signedIn) gc->updateUserInformation();
 }
 
 void GamePlay::btnNewGameCallback(MenuItem*) {

@@ -4,13 +4,12 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game), 27
-//                  (sign-in), 28 (update required) and the rate popup: the question and the way out
-//   openers        high score (HUD and panels), achievements (win panel), shop
-//   the win        the reward offer: declined at once
+//   layer content  6, 7, 10, 13, 19 to 22, 24 to 26: the frame only; 23 (saved game): the
+//                  question and the way out
+//   openers        high score (HUD and panels), achievements (win panel)
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
-//   start-up       the video countdown, a bonus waiting to be announced
+//   start-up       a bonus waiting to be announced
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
@@ -30,17 +29,14 @@ Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
   return label;
 }
 
-bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state; }
 }  // namespace
 
 // --- frames only ---
 
-void GamePlay::addRewardOfferContent(PopupFrame&) {}
 void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
 void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
 void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
 void GamePlay::addAchievementsContent(PopupFrame&) {}
@@ -55,19 +51,6 @@ void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
   addText(f, "   Would You Like \n to Continue from \n     Saved Game ?", 35, screenPoint(0, 40));
   addButton(f, "BtnNo.png", screenPoint(110, -100), GAMEPLAY_HANDLER(btnOldGameNoCallBack));
   addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
-}
-
-void GamePlay::addSignInContent(PopupFrame& f) {
-  // The providers' buttons come with sign-in; playing as a guest needs none.
-  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
-}
-
-void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
-  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
-  text->setBold(true);
-  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
-  text->setHorizontalAlignment(TextHAlignment::Center);
-  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
 }
 
 void GamePlay::btnOldGameYesCallBack(MenuItem*) {
@@ -92,15 +75,6 @@ void GamePlay::fetchData() {
 
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
-void GamePlay::btnLoginCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
-      popups_.isConnectionErrorVisible() || isLoadingVisible())
-    return;
-  playClick();
-  gameState_ = table::kStateBlocked;
-  popups_.hide(popup::kSignIn);
-}
-
 // The rate popup asks once; its buttons answer even while it blocks every other one.
 void GamePlay::addRatePopupContent(PopupFrame& f) {
   auto* question = addText(f, "Would you like to rate this game ?", 29, screenPoint(0, 70));
@@ -123,12 +97,6 @@ void GamePlay::btnRateYesCallBack(MenuItem*) {
   GameController::getInstance()->setBoolForKey("rate", true);
 }
 
-void GamePlay::btnUpdateCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
-  playClick();
-  GameController::getInstance()->getExtras()->openAppStore();
-}
-
 // --- HUD openers: their guards and the click ---
 
 void GamePlay::btnHighScoreCallback(MenuItem* sender) {
@@ -147,11 +115,6 @@ void GamePlay::btnAchievementCallback(MenuItem*) {
   if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kDailyBonus, popup::kWeeklyBonus, popup::kLevelBonus}) ||
       popups_.isRateVisible())
     return;
-  playClick();
-}
-
-void GamePlay::btnMainShopCallBack(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
   playClick();
 }
 
@@ -202,35 +165,7 @@ void GamePlay::btnAchievementCloseCallback(MenuItem*) {
   popups_.park(popup::kWinPanel, 0);
 }
 
-void GamePlay::btnShopCloseCallBack(MenuItem*) {
-  closeWithClick(popup::kShop);
-  popups_.park(popup::kSettings, 0);
-}
-
-// --- the win ---
-
-// Until the rewarded video offers to multiply the score, the offer is declined at once.
-void GamePlay::offerWinReward() {
-  calculateScore(1);
-  onShowGameWinMethod();
-}
-
 // --- start-up ---
 
 // No bonus lists exist yet, so none waits.
 bool GamePlay::announcePendingBonus() { return false; }
-
-// The countdown's first run is stored as the rewarded video expects; the time that has passed
-// since the last request is taken off when the video's countdown is built.
-void GamePlay::restoreVideoCountdown() {
-  GameController* gc = GameController::getInstance();
-  if (!gc->getBoolForKey("firstTime", false)) {
-    gc->setIntegerForKey("minit", 60);
-    gc->setDoubleForKey("pastSecond", double(int32_t(uint32_t(uint64_t(gc->currentTimeMillis())))));
-    gc->setBoolForKey("firstTime", true);
-  }
-  videoCountdown_.minutes = gc->getIntegerForKey("minit", 0);
-  videoCountdown_.seconds = gc->getIntegerForKey("second", 0);
-}
-
-void GamePlay::updateVideoBtnTimer(float) {}
