@@ -4,8 +4,8 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  6, 7, 10, 13, 19 to 22, 24 to 26: the frame only; 23 (saved game): the
-//                  question and the way out
+//   layer content  6, 7, 10, 13, 19 to 22, 24 to 26: the frame only; 23 (saved game) and the
+//                  rate popup: the question and the way out
 //   openers        high score (HUD and panels), achievements (win panel)
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
