@@ -1,32 +1,14 @@
 #include "plugins/ads.h"
 
-#include <functional>
-#include <set>
 #include <utility>
 
-#include "engine/core/director.h"
 #include "plugins/ad_video.h"
 #include "plugins/plugin_layer.h"
+#include "plugins/stand_in_answers.h"
 
 namespace plugins {
 
 namespace {
-
-// Answers on their way, by key; a second request under one key replaces the first.
-std::set<std::string>& pendingKeys() {
-  static std::set<std::string> keys;
-  return keys;
-}
-
-void answerLater(const std::string& key, float delay, std::function<void()> answer) {
-  pendingKeys().insert(key);
-  engine::Director::getInstance()->getScheduler().schedule(
-      nullptr, "plugins.ads." + key, [key, answer = std::move(answer)](float) {
-        pendingKeys().erase(key);
-        answer();
-      },
-      0, 0, delay);
-}
 
 void record(const std::string& request) { PluginLayer::instance().record(request); }
 
@@ -48,12 +30,12 @@ AdMob& AdMob::instance() {
 
 void AdMob::cache(const std::string& name) {
   if (!enabled_) {
-    answerLater("admob.load", kAdNoFillDelay, [this, name] {
+    answerLater("ads.admob.load", kAdNoFillDelay, [this, name] {
       if (listener_) listener_->onAdMobFailedToReceive(name, "no fill");
     });
     return;
   }
-  answerLater("admob.load", kAdLoadDelay, [this, name] {
+  answerLater("ads.admob.load", kAdLoadDelay, [this, name] {
     if (!enabled_) return;
     ready_ = true;
     if (listener_) listener_->onAdMobReceived(name);
@@ -77,7 +59,7 @@ Chartboost& Chartboost::instance() {
 }
 
 void Chartboost::cache(const std::string& location) {
-  const std::string key = "chartboost.load." + location;
+  const std::string key = "ads.chartboost.load." + location;
   if (!enabled_) {
     answerLater(key, kAdNoFillDelay, [this, location] {
       if (listener_) listener_->onChartboostFailedToLoad(location, kNoAdFound);
@@ -121,12 +103,12 @@ UnityAds& UnityAds::instance() {
 
 void UnityAds::init() {
   if (!enabled_) {
-    answerLater("unity.init", kAdNoFillDelay, [this] {
+    answerLater("ads.unity.init", kAdNoFillDelay, [this] {
       if (listener_) listener_->onUnityAdsError(kNotInitialized, "no ads to give");
     });
     return;
   }
-  answerLater("unity.init", kAdLoadDelay, [this] { becomeReady(); });
+  answerLater("ads.unity.init", kAdLoadDelay, [this] { becomeReady(); });
 }
 
 void UnityAds::becomeReady() {
@@ -148,7 +130,7 @@ void UnityAds::show(const std::string& placement) {
                     listener_->onUnityAdsFinish(placement, watched ? UnityAdsListener::FinishState::Completed
                                                                    : UnityAdsListener::FinishState::Skipped);
                   // Unity Ads loads the next one by itself.
-                  answerLater("unity.reload", kAdLoadDelay, [this] { becomeReady(); });
+                  answerLater("ads.unity.reload", kAdLoadDelay, [this] { becomeReady(); });
                 }};
   if (!VideoPlayer::instance().play(std::move(video))) return;
   ready_ = false;
@@ -166,7 +148,7 @@ AdColony& AdColony::instance() {
 }
 
 void AdColony::configure() {
-  if (enabled_) answerLater("adcolony.load", kAdLoadDelay, [this] { becomeReady(); });
+  if (enabled_) answerLater("ads.adcolony.load", kAdLoadDelay, [this] { becomeReady(); });
 }
 
 void AdColony::becomeReady() {
@@ -185,7 +167,7 @@ void AdColony::show(const std::string& name) {
                     listener_->onAdColonyReward(adColonyInfo(), "wild cards", 5, true);
                     listener_->onAdColonyFinished(adColonyInfo());
                   }
-                  answerLater("adcolony.load", kAdLoadDelay, [this] { becomeReady(); });
+                  answerLater("ads.adcolony.load", kAdLoadDelay, [this] { becomeReady(); });
                 }};
   if (!VideoPlayer::instance().play(std::move(video))) return;
   ready_ = false;
@@ -198,9 +180,7 @@ void AdColony::show(const std::string& name) {
 // --- all four -----------------------------------------------------------------------------------
 
 void resetAdStandIns() {
-  auto& scheduler = engine::Director::getInstance()->getScheduler();
-  for (const std::string& key : pendingKeys()) scheduler.unschedule(nullptr, "plugins.ads." + key);
-  pendingKeys().clear();
+  cancelAnswers("ads.");
   VideoPlayer::instance().reset();
   AdMob& admob = AdMob::instance();
   admob.enabled_ = true, admob.ready_ = false;

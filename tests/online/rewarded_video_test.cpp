@@ -4,10 +4,6 @@
 // won game with its multiplier, the countdown restored after a restart and its tick, and the
 // shop. The screen's requests go to an address where nothing listens: they are sent (and kept
 // by the client) and fail, which changes nothing the player has.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -17,13 +13,14 @@
 #include "app/app_context.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
-#include "online/server_link.h"
 #include "game/card.h"
 #include "game/screen_globals.h"
 #include "game/video_rules.h"
+#include "online/server_link.h"
 #include "plugins/ad_video.h"
 #include "plugins/ads.h"
 #include "plugins/plugin_layer.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/screen_fixture.h"
 
@@ -32,17 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using plugins::VideoPlayer;
 
-std::string deadAddress() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-}
 
 enum Network { kAdMob = 1, kChartboost = 2, kUnity = 4, kAdColony = 8, kAll = 15 };
 
@@ -54,7 +40,7 @@ struct RewardedVideo : ScreenFixture {
 
   void SetUp() override {
     // The app's context first: the screen's store is the one in its data folder.
-    std::ofstream(dir.path() / "quindle.conf") << "server_url = " << deadAddress() << "\n";
+    std::ofstream(dir.path() / "quindle.conf") << "server_url = " << testing_support::deadLoopbackAddress() << "\n";
     context = std::make_unique<AppContext>(AppOptions{dir.path().string(), "", std::nullopt});
     ScreenFixture::SetUp();
     plugins::resetAdStandIns();
