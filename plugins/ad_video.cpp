@@ -99,8 +99,10 @@ void VideoPlayer::refreshOverlay() {
     addText(overlay, video_.network, 54, {cx, cy + 260}, "adNetwork")->setBold(true);
     addText(overlay, "\"" + video_.name + "\"", 30, {cx, cy + 190}, "adName");
     addText(overlay, "", 120, {cx, cy}, "adCountdown")->setBold(true);
-    addText(overlay, video_.skippable ? "You may skip this video" : "This video cannot be skipped", 28,
-            {cx, cy - 150}, "adNote");
+    const std::string note = !video_.note.empty() ? video_.note
+                             : video_.skippable    ? "You may skip this video"
+                                                   : "This video cannot be skipped";
+    addText(overlay, note, 28, {cx, cy - 150}, "adNote");
     engine::Label* skipButton = nullptr;
     if (video_.skippable) {
       skipButton = addText(overlay, "SKIP  >", 40, {size.width - 120, 90}, kSkipName, kSkipColour);

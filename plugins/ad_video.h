@@ -15,6 +15,8 @@ struct AdVideo {
   int seconds = 5;
   bool skippable = false;
   std::function<void(bool watched)> ended;
+  // Under the countdown; empty: whether it can be skipped.
+  std::string note;
 };
 
 class VideoPlayer {

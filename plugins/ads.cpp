@@ -47,7 +47,7 @@ bool AdMob::isAvailable(const std::string&) const { return enabled_ && ready_; }
 void AdMob::show(const std::string& name) {
   record("show AdMob " + name);
   if (!isAvailable(name)) return;
-  if (!VideoPlayer::instance().play({"AdMob", name, kRewardedVideoSeconds, true, nullptr})) return;
+  if (!VideoPlayer::instance().play({"AdMob", name, kRewardedVideoSeconds, true, nullptr, ""})) return;
   ready_ = false;
 }
 
@@ -88,7 +88,8 @@ void Chartboost::show(const std::string& location) {
                   if (rewarded && watched) listener_->onChartboostReward(location, 0);
                   listener_->onChartboostDismiss(location);
                   listener_->onChartboostClose(location);
-                }};
+                },
+                rewarded ? "Watch it to the end for your reward" : ""};
   if (!VideoPlayer::instance().play(std::move(video))) return;
   (rewarded ? rewardedReady_ : interstitialReady_) = false;
   if (listener_) listener_->onChartboostDisplay(location);
@@ -131,7 +132,8 @@ void UnityAds::show(const std::string& placement) {
                                                                    : UnityAdsListener::FinishState::Skipped);
                   // Unity Ads loads the next one by itself.
                   answerLater("ads.unity.reload", kAdLoadDelay, [this] { becomeReady(); });
-                }};
+                },
+                ""};
   if (!VideoPlayer::instance().play(std::move(video))) return;
   ready_ = false;
   if (!listener_) return;
@@ -168,7 +170,8 @@ void AdColony::show(const std::string& name) {
                     listener_->onAdColonyFinished(adColonyInfo());
                   }
                   answerLater("ads.adcolony.load", kAdLoadDelay, [this] { becomeReady(); });
-                }};
+                },
+                ""};
   if (!VideoPlayer::instance().play(std::move(video))) return;
   ready_ = false;
   if (listener_) {

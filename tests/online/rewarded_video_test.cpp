@@ -432,4 +432,29 @@ TEST_F(RewardedVideo, APlayerWithoutWildCardsIsOfferedTheShop) {
   EXPECT_EQ(stock(), 5);
 }
 
+// --- the stand-ins' video ---
+
+// One video at a time; it plays on over a scene change (the overlay comes into the new scene)
+// and ends exactly once, watched.
+TEST_F(RewardedVideo, TheVideoPlaysOnOverASceneChangeAndEndsOnce) {
+  auto& player = VideoPlayer::instance();
+  int ended = 0, watched = 0;
+  ASSERT_TRUE(player.play({"Test", "clip", 3, false, [&](bool w) { ++ended, watched += w; }, ""}));
+  EXPECT_FALSE(player.play({"Other", "clip", 3, true, [&](bool) { ++ended; }, ""}));
+  EXPECT_TRUE(overlayShown());
+  h.runEmptyScene();
+  EXPECT_FALSE(overlayShown());
+  h.advance(1.05);
+  EXPECT_TRUE(overlayShown()) << "back in the new scene";
+  EXPECT_EQ(player.remaining(), 2);
+  player.skip();
+  EXPECT_TRUE(player.isPlaying()) << "this one cannot be skipped";
+  h.advance(2);
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_FALSE(overlayShown());
+  h.advance(3);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(watched, 1);
+}
+
 }  // namespace
