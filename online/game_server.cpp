@@ -36,6 +36,11 @@ void GamePlay::onScoreReportCompleted(const engine::HttpResponse& response) {
   onAdsFetchCompleted(response);
 }
 
+void GamePlay::sendWildCardReward(int wildCards) {
+  online::send(online::request::wildCardReward(online::uniqueId(), wildCards, online::appVersion()), this,
+               &GamePlay::onAdsFetchCompleted);
+}
+
 void GamePlay::sendGameStarted(int totalPlayed) {
   online::send(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()), this,
                &GamePlay::onAdsFetchCompleted);

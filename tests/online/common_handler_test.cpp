@@ -20,6 +20,7 @@
 #include "online/server_link.h"
 #include "online/server_request.h"
 #include "tests/support/server_process.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/screen_fixture.h"
 
@@ -58,18 +59,6 @@ class StubServer {
   std::thread thread_;
 };
 
-// A loopback address nothing listens on: a port just taken and given back unused.
-std::string deadAddress() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-}
 
 struct CommonHandler : ScreenFixture {
   static void SetUpTestSuite() {
@@ -118,7 +107,7 @@ TEST_F(CommonHandler, EveryAnswerHidesTheLoadingAndOnlyAFailureOnTheOpenPanelSho
   for (const Case& c : cases) {
     for (bool panelOpen : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (panelOpen ? ", panel open" : ", panel closed"));
-      const std::string address = c.where == Case::Dead ? deadAddress()
+      const std::string address = c.where == Case::Dead ? testing_support::deadLoopbackAddress()
                                   : c.where == Case::Stub ? stub.baseUrl()
                                                           : server->baseUrl();
       connect(address, c.rightKey ? server->accessKey() : "wrongwrongwrongwrong");
