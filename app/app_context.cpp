@@ -28,8 +28,8 @@ AppContext::AppContext(const AppOptions& options) {
 
   GameController* gc = GameController::getInstance();
   gc->setStore(store_.get());
-  if (options.winnableDeals) settings_.winnableDeals = "true";
-  gc->setWinnableDeals(settings_.winnableDeals == "true");
+  if (options.winnableDeals) settings_.winnableDeals = "on";
+  gc->setWinnableDeals(BuildSettings::isOn(settings_.winnableDeals));
   if (options.seed) {
     GameController::seedRandom(*options.seed);
     engine::ParticleSystem::setDefaultSeed(uint64_t(*options.seed));

@@ -13,7 +13,7 @@
 //   probe_url        QUINDLE_PROBE_URL       http:// or https:// address
 //   store_url        QUINDLE_STORE_URL       http:// or https:// address
 //   support_contact  QUINDLE_SUPPORT_CONTACT any text without control characters
-//   winnable_deals   QUINDLE_WINNABLE_DEALS  true or false (also on/off, yes/no, 1/0): a new game
+//   winnable_deals   QUINDLE_WINNABLE_DEALS  on or off (also true/false, yes/no, 1/0): a new game
 //                                            deals only a seed the solver proved won
 //
 // The desktop's sign-in stand-ins (plugins/social.h) are off unless given a test identity; a
@@ -25,6 +25,11 @@
 //     google_test_last_name, google_test_email                           (the activity's five strings)
 //   playgames_test_id, playgames_test_display_name, playgames_test_name, QUINDLE_PLAYGAMES_TEST_ID, ...
 //     playgames_test_title                                               (the player id, account fields)
+//
+// The desktop's ad-network stand-ins (plugins/ads.h) each have videos to show unless turned off:
+// on or off (also true/false, yes/no, 1/0).
+//
+//   ads_admob, ads_chartboost, ads_unityads, ads_adcolony                QUINDLE_ADS_ADMOB, ...
 
 #include <filesystem>
 #include <string>
@@ -40,12 +45,16 @@ struct BuildSettings {
   std::string probeUrl = "http://127.0.0.1:8080/";
   std::string storeUrl = "https://play.google.com/store/apps/details?id=com.hollowmere.quindle";
   std::string supportContact = "support@hollowmere.com";
-  std::string winnableDeals = "false";  // "true" or "false"
+  std::string winnableDeals = "off";  // "on" or "off"
 
   // The sign-in stand-ins' players; empty: that service is off.
   std::string facebookTestId, facebookTestName, facebookTestFirstName, facebookTestLastName, facebookTestEmail;
   std::string googleTestId, googleTestDisplayName, googleTestFirstName, googleTestLastName, googleTestEmail;
   std::string playGamesTestId, playGamesTestDisplayName, playGamesTestName, playGamesTestTitle;
+
+  // The ad networks' stand-ins: "on" or "off".
+  std::string adsAdMob = "on", adsChartboost = "on", adsUnityAds = "on", adsAdColony = "on";
+  static bool isOn(const std::string& value) { return value == "on"; }
 };
 
 struct BuildSettingsLoad {

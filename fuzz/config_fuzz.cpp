@@ -20,7 +20,7 @@ constexpr engine::ConfigField kFields[] = {
     {"probe_url", "QUINDLE_FUZZ_PROBE_URL", ConfigValueKind::Url},
     {"store_url", "QUINDLE_FUZZ_STORE_URL", ConfigValueKind::Url},
     {"support_contact", "QUINDLE_FUZZ_SUPPORT_CONTACT", ConfigValueKind::Text},
-    {"winnable_deals", "QUINDLE_FUZZ_WINNABLE_DEALS", ConfigValueKind::Switch},
+    {"ads_admob", "QUINDLE_FUZZ_ADS_ADMOB", ConfigValueKind::Switch},
 };
 
 bool hasControl(std::string_view s) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ConfigValueKind::Text:
         break;
       case ConfigValueKind::Switch:
-        FUZZ_CHECK(value == "true" || value == "false");
+        FUZZ_CHECK(value == "on" || value == "off");
         break;
     }
   }

@@ -29,6 +29,8 @@
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
 //   online/account.cpp   layer 27, sign-in and logout, the profile merges' requests, changeSetting
+//   online/rewarded_video.cpp  the video request and its reward, the countdown, the reward offer
+//                        (layer 3), the shop (layer 18), the ad networks' listener
 //   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
@@ -65,6 +67,8 @@
 #include "game/table_constants.h"
 #include "game/table_rules.h"
 #include "game/undo_history.h"
+#include "game/video_rules.h"
+#include "game/video_state.h"
 #include "game/wild_card_panel.h"
 
 class Card;
@@ -277,11 +281,21 @@ class GamePlay : public engine::Layer {
   // for an update; run when the screen is built and when a late answer arrives.
   void showUpdateIfRequired();
   void btnUpdateCallback(engine::MenuItem* sender);
-  // rewarded video
+  // rewarded video (online/rewarded_video.cpp)
+  // Wild cards for a player who owns none (the options' wild-card toggle with an empty stock).
+  void offerWildCards();
   // The offer of a video that multiplies the score, when the table is complete.
   void offerWinReward();
   void restoreVideoCountdown();
   void updateVideoBtnTimer(float dt);
+  // The video buttons of the table and the shop: a video for five wild cards.
+  void btnBuyCallback(engine::MenuItem* sender);
+  // Five wild cards: stored, reported, and the spent ones at home usable again.
+  void addCashBag(engine::MenuItem* sender);
+  void onYesRewardbtn(engine::MenuItem* sender);
+  void onNoReward(engine::MenuItem* sender);
+  VideoClock videoCountdown() const { return {videoCountdown_.minutes, videoCountdown_.seconds}; }
+  const RewardVideoState& rewardVideo() const { return video_; }
 
   // --- the game server (online/game_server.cpp) ---
   // A completion of a request to the game server. It runs on the main thread, and never once the
@@ -294,12 +308,16 @@ class GamePlay : public engine::Layer {
   // online::request and send them with online::send. Each returns at once.
   void sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard);
   void sendGameStarted(int totalPlayed);
+  void sendWildCardReward(int wildCards);
   void sendNotificationsRequest(bool all, ServerCompletion completion);
   // The common completion of the score report, the video reward, the game start, the nickname
   // and the leaderboard: the loading animation goes; a failure or a refusal shows the
   // connection-error popup while the high-score panel is open and is silent otherwise; any
   // other answer goes to onTopUserInfo.
   void onAdsFetchCompleted(const engine::HttpResponse& response);
+  // The score report's completion: once the server has counted the report, what it carried is
+  // no longer owed (the next profile upload would count it again); then the common completion.
+  void onScoreReportCompleted(const engine::HttpResponse& response);
   // Reads an update or leaderboard answer into the screen (flag 0 from the common completion).
   void onTopUserInfo(int flag, const online::ServerAnswer& answer);
   // The high-score panel's rows and the player's own row in place of the week calendar.
@@ -551,6 +569,12 @@ class GamePlay : public engine::Layer {
   // ui/popups.cpp: closes a layer whose own handler is not built yet.
   void closeWithClick(int id);
 
+  // online/rewarded_video.cpp
+  // Shows the first video a network has, in the request's order; `rewardAtOnce`: the networks
+  // that do not report a reward earn the five wild cards as it starts.
+  void showFirstAvailableVideo(bool rewardAtOnce);
+  void setVideoCountdown(VideoClock c);
+
   std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 
   // The screen around the table.
@@ -559,6 +583,7 @@ class GamePlay : public engine::Layer {
   TableCounters counters_;
   TutorialState tutorial_;
   VideoCountdown videoCountdown_;
+  RewardVideoState video_;
   AccountState account_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;

@@ -34,7 +34,7 @@ std::string launchUsage() {
          "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
          "  --seed N            seed every random choice with N instead of the time\n"
          "  --winnable-deals    deal only games the solver proved won (also winnable_deals\n"
-         "                      = true in quindle.conf)\n"
+         "                      = on in quindle.conf)\n"
          "  --solve SEED        print whether the game's deal of SEED can be won, and the\n"
          "                      winning line, then exit; with --draw 1|3 (default 1) and\n"
          "                      --wild none|home|shuffled (default none; two wild cards\n"

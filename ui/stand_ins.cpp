@@ -4,13 +4,12 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game) and the
+//   layer content  6, 7, 10, 13, 19 to 22, 24 to 26: the frame only; 23 (saved game) and the
 //                  rate popup: the question and the way out
-//   openers        high score (HUD and panels), achievements (win panel), shop
-//   the win        the reward offer: declined at once
+//   openers        high score (HUD and panels), achievements (win panel)
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
-//   start-up       the video countdown, a bonus waiting to be announced
+//   start-up       a bonus waiting to be announced
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
@@ -30,17 +29,14 @@ Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
   return label;
 }
 
-bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state; }
 }  // namespace
 
 // --- frames only ---
 
-void GamePlay::addRewardOfferContent(PopupFrame&) {}
 void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
 void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
 void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
 void GamePlay::addAchievementsContent(PopupFrame&) {}
@@ -122,11 +118,6 @@ void GamePlay::btnAchievementCallback(MenuItem*) {
   playClick();
 }
 
-void GamePlay::btnMainShopCallBack(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
-  playClick();
-}
-
 void GamePlay::btnSaveGameCallBack(MenuItem*) {
   const int s = gameState_;
   if (s == table::kStateBlocked || s == table::kStatePopup || s == table::kStateWon || isHudPopupVisible()) return;
@@ -174,35 +165,7 @@ void GamePlay::btnAchievementCloseCallback(MenuItem*) {
   popups_.park(popup::kWinPanel, 0);
 }
 
-void GamePlay::btnShopCloseCallBack(MenuItem*) {
-  closeWithClick(popup::kShop);
-  popups_.park(popup::kSettings, 0);
-}
-
-// --- the win ---
-
-// Until the rewarded video offers to multiply the score, the offer is declined at once.
-void GamePlay::offerWinReward() {
-  calculateScore(1);
-  onShowGameWinMethod();
-}
-
 // --- start-up ---
 
 // No bonus lists exist yet, so none waits.
 bool GamePlay::announcePendingBonus() { return false; }
-
-// The countdown's first run is stored as the rewarded video expects; the time that has passed
-// since the last request is taken off when the video's countdown is built.
-void GamePlay::restoreVideoCountdown() {
-  GameController* gc = GameController::getInstance();
-  if (!gc->getBoolForKey("firstTime", false)) {
-    gc->setIntegerForKey("minit", 60);
-    gc->setDoubleForKey("pastSecond", double(int32_t(uint32_t(uint64_t(gc->currentTimeMillis())))));
-    gc->setBoolForKey("firstTime", true);
-  }
-  videoCountdown_.minutes = gc->getIntegerForKey("minit", 0);
-  videoCountdown_.seconds = gc->getIntegerForKey("second", 0);
-}
-
-void GamePlay::updateVideoBtnTimer(float) {}

@@ -61,14 +61,15 @@ std::string validate(ConfigValueKind kind, std::string& value) {
       return {};
     case ConfigValueKind::Switch: {
       const std::string l = lower(value);
-      if (l == "true" || l == "on" || l == "yes" || l == "1") {
-        value = "true";
-      } else if (l == "false" || l == "off" || l == "no" || l == "0") {
-        value = "false";
-      } else {
-        return "must be true or false";
+      if (l == "on" || l == "true" || l == "yes" || l == "1") {
+        value = "on";
+        return {};
       }
-      return {};
+      if (l == "off" || l == "false" || l == "no" || l == "0") {
+        value = "off";
+        return {};
+      }
+      return "must be on or off";
     }
   }
   return {};

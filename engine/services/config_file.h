@@ -22,7 +22,7 @@ enum class ConfigValueKind {
   Url,      // http:// or https:// address
   Token,    // printable ASCII without spaces (it may go into a header)
   Text,     // any text without control characters
-  Switch,   // on or off: true/false, on/off, yes/no, 1/0 (any case), read as "true" or "false"
+  Switch,   // on/off, true/false, yes/no or 1/0, in any case; normalised to "on" or "off"
 };
 
 struct ConfigField {

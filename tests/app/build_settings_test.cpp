@@ -111,6 +111,29 @@ TEST_F(BuildSettingsTest, TestIdentitiesOfTheSignInStandIns) {
   EXPECT_FALSE(loadBuildSettings({}, dir_.path()).errors.empty()) << "an id goes into request paths: no spaces";
 }
 
+// The ad networks' stand-ins are each on unless turned off, in any of the usual spellings; a
+// word that is neither is reported and the network keeps its default.
+TEST_F(BuildSettingsTest, EachAdNetworkIsOnUnlessTurnedOff) {
+  ScopedEnv colony("QUINDLE_ADS_ADCOLONY", "No");
+  const BuildSettings defaults;
+  for (const std::string* v : {&defaults.adsAdMob, &defaults.adsChartboost, &defaults.adsUnityAds, &defaults.adsAdColony})
+    EXPECT_EQ(*v, "on");
+  write("quindle.conf", "ads_admob = off\nads_chartboost = FALSE\nads_unityads = 1\n");
+  BuildSettingsLoad load = loadBuildSettings({}, dir_.path());
+  EXPECT_TRUE(load.errors.empty()) << load.errors.front();
+  EXPECT_EQ(load.settings.adsAdMob, "off");
+  EXPECT_EQ(load.settings.adsChartboost, "off");
+  EXPECT_EQ(load.settings.adsUnityAds, "on");
+  EXPECT_EQ(load.settings.adsAdColony, "off") << "from the environment";
+  EXPECT_FALSE(BuildSettings::isOn(load.settings.adsAdMob));
+
+  write("quindle.conf", "ads_admob = maybe\n");
+  load = loadBuildSettings({}, dir_.path());
+  ASSERT_EQ(load.errors.size(), 1u);
+  EXPECT_NE(load.errors[0].find("quindle.conf:1"), std::string::npos) << load.errors[0];
+  EXPECT_EQ(load.settings.adsAdMob, "on");
+}
+
 TEST_F(BuildSettingsTest, BadEnvironmentValueIsReportedAndSkipped) {
   ScopedEnv server("QUINDLE_SERVER_URL", "ftp://127.0.0.1/");
   ScopedEnv key("QUINDLE_ACCESS_KEY", "secret with spaces");
@@ -158,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"spaceInKey", "access_key = hunter2 hunter2\n", 2, "access_key"},
                       BadFile{"controlInContact", "support_contact = a\x01z\n", 2, "support_contact"},
                       BadFile{"emptyValue", "access_key =\n", 2, "empty"},
-                      BadFile{"winnableNotASwitch", "winnable_deals = sometimes\n", 2, "winnable_deals"},
-                      BadFile{"lastLineWithoutNewline", "\n\nbroken", 4, "key = value"}),
+                                            BadFile{"lastLineWithoutNewline", "\n\nbroken", 4, "key = value"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BuildSettingsTest, UnknownKeyIsReportedButTheRestApplies) {
@@ -170,17 +192,13 @@ TEST_F(BuildSettingsTest, UnknownKeyIsReportedButTheRestApplies) {
   EXPECT_EQ(load.settings.serverUrl, "http://right.test") << "CRLF line ends are accepted";
 }
 
-// The winnable-deals switch reads the usual ways of saying on and off, and is off by default.
-TEST_F(BuildSettingsTest, WinnableDealsIsASwitch) {
-  EXPECT_EQ(BuildSettings{}.winnableDeals, "false");
-  const std::pair<const char*, const char*> cases[] = {{"true", "true"}, {"On", "true"},  {"yes", "true"},
-                                                       {"1", "true"},    {"FALSE", "false"}, {"off", "false"},
-                                                       {"no", "false"},  {"0", "false"}};
-  for (const auto& [written, read] : cases) {
-    const BuildSettingsLoad load = parseBuildSettings(std::string("winnable_deals = ") + written + "\n", "q.conf");
-    EXPECT_TRUE(load.errors.empty()) << written;
-    EXPECT_EQ(load.settings.winnableDeals, read) << written;
-  }
+// Winnable deals are off unless the file turns them on.
+TEST_F(BuildSettingsTest, WinnableDealsAreOffByDefault) {
+  EXPECT_EQ(BuildSettings{}.winnableDeals, "off");
+  const fs::path p = write("quindle.conf", "winnable_deals = Yes\n");
+  const BuildSettingsLoad load = loadBuildSettings(p, {});
+  EXPECT_TRUE(load.errors.empty());
+  EXPECT_TRUE(BuildSettings::isOn(load.settings.winnableDeals));
 }
 
 struct DataDirCase {
