@@ -169,6 +169,10 @@ TEST_F(SolverUseTest, TheWinningLinePlayedThroughTheInputWinsTheGame) {
       EXPECT_TRUE(usedWild) << "this line was meant to play a wild card";
     }
     for (int f = 1; f <= 4; ++f) EXPECT_EQ(game->stackList(table::kFirstFoundation + f - 1).size(), 13u);
+    // The offer of a video that multiplies the score comes first: declined, the game is won.
+    h.advance(1);
+    ASSERT_TRUE(game->popups().isVisible(popup::kRewardOffer));
+    ASSERT_TRUE(h.tapNamed("onNoReward"));
     h.advance(2);
     EXPECT_EQ(game->getGameState(), table::kStateWon);
   }
