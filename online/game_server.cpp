@@ -3,6 +3,7 @@
 #include "game/game_play.h"
 #include "game/popup_layers.h"
 #include "game/screen_globals.h"
+#include "online/notification_answer.h"
 #include "online/server_answer.h"
 #include "online/server_link.h"
 #include "online/server_request.h"
@@ -11,22 +12,29 @@ namespace {
 constexpr int kWeekPeriod = 4;
 }  // namespace
 
+void GamePlay::sendToCommonCompletion(const online::ServerCall& call, CommonRequest request) {
+  online::send(call, lifetime(), [this, request](const engine::HttpResponse& r) { onCommonAnswer(r, request); });
+}
+
 void GamePlay::sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard) {
-  online::send(online::request::scoreReport(online::uniqueId(), {points, moves, totalWin, seconds, usedWildCard},
-                                            online::appVersion()),
-               this, &GamePlay::onAdsFetchCompleted);
+  sendToCommonCompletion(online::request::scoreReport(online::uniqueId(), {points, moves, totalWin, seconds, usedWildCard},
+                                                      online::appVersion()),
+                         CommonRequest::ScoreReport);
 }
 
 void GamePlay::sendGameStarted(int totalPlayed) {
-  online::send(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()), this,
-               &GamePlay::onAdsFetchCompleted);
+  sendToCommonCompletion(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()),
+                         CommonRequest::GameStarted);
 }
 
-void GamePlay::sendNotificationsRequest(bool all, ServerCompletion completion) {
-  online::send(online::request::notifications(online::uniqueId(), all), this, completion);
+void GamePlay::sendNotificationsRequest(bool all) {
+  online::send(online::request::notifications(online::uniqueId(), all), lifetime(),
+               [this](const engine::HttpResponse& r) { onNotiFetchCompleted(online::readNotifications(r)); });
 }
 
-void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) {
+void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) { onCommonAnswer(response, CommonRequest::Unnamed); }
+
+void GamePlay::onCommonAnswer(const engine::HttpResponse& response, CommonRequest request) {
   hideLoading();
   // Only a player waiting on the high-score panel hears of a failure; an upload that fails
   // keeps its counts and goes again, larger, with the next one.
@@ -41,5 +49,5 @@ void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) {
     return;
   }
   if (SubLeaderValue == kWeekPeriod) showLeaderboardRows();
-  onTopUserInfo(0, answer);
+  onTopUserInfo(0, answer, request);
 }

@@ -4,12 +4,12 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
+//   layer content  3, 6, 7, 10, 11, 18, 29 and the rate popup: the frame only;
 //                  23 (saved game): the question and the way out
-//   HUD openers    high score, hint, auto finish, shop
+//   HUD openers    hint, auto finish, shop
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
-//   start-up       the video countdown, a bonus waiting to be announced
+//   start-up       the video countdown
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
@@ -38,15 +38,7 @@ void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
 void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
 void GamePlay::addWinPanelContent(PopupFrame&) {}
-void GamePlay::addHighScoresContent(PopupFrame&) {}
 void GamePlay::addShopContent(PopupFrame&) {}
-void GamePlay::addDailyBonusContent(PopupFrame&) {}
-void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
-void GamePlay::addAchievementsContent(PopupFrame&) {}
-void GamePlay::addLeaderboardBonusContent(PopupFrame&) {}
-void GamePlay::addNotificationListContent(PopupFrame&) {}
-void GamePlay::addNotificationViewContent(PopupFrame&) {}
-void GamePlay::addLevelBonusContent(PopupFrame&) {}
 void GamePlay::addNoUsefulMovesContent(PopupFrame&) {}
 void GamePlay::addRatePopupContent(PopupFrame&) {}
 
@@ -81,19 +73,6 @@ void GamePlay::fetchData() {
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
 // --- HUD openers: their guards and the click ---
-
-void GamePlay::btnHighScoreCallback(MenuItem* sender) {
-  constexpr int kFromPanelTag = 313;
-  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kShop, popup::kDailyBonus, popup::kWeeklyBonus,
-                            popup::kLevelBonus}) ||
-      popups_.isRateVisible())
-    return;
-  const bool fromHud = !sender || sender->getTag() != kFromPanelTag;
-  if (fromHud && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
-                  gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
-    return;
-  playClick();
-}
 
 void GamePlay::btnHintCallback(MenuItem*) {
   if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
@@ -134,40 +113,12 @@ void GamePlay::btnThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kB
 void GamePlay::btnCardThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardBackChooser); }
 void GamePlay::btnCardFrontCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardFaceChooser); }
 
-void GamePlay::btnHighCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isConnectionErrorVisible()) return;
-  playClick();
-  if (gameState_ != table::kStatePlay && gameState_ != table::kStateWon) gameState_ = table::kStatePlay;
-  popups_.hide(popup::kHighScores);
-  popups_.park(popup::kNewGamePanel, 0);
-  popups_.park(popup::kWinPanel, 0);
-}
-
-void GamePlay::btnDailyOkCallBack(MenuItem*) { closeWithClick(popup::kDailyBonus); }
-void GamePlay::btnWeeklyOkCallBack(MenuItem*) { closeWithClick(popup::kWeeklyBonus); }
-
-void GamePlay::btnOtherLeadeOkCallBack(MenuItem*) {
-  closeWithClick(popup::kLeaderboardBonus);
-  popups_.park(popup::kNewGameOptions, 0);
-  popups_.park(popup::kSignIn, 0);
-}
-
-void GamePlay::btnAchievementCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  closeWithClick(popup::kAchievements);
-  popups_.park(popup::kSettings, 0);
-  popups_.park(popup::kWinPanel, 0);
-}
-
 void GamePlay::btnShopCloseCallBack(MenuItem*) {
   closeWithClick(popup::kShop);
   popups_.park(popup::kSettings, 0);
 }
 
 // --- start-up ---
-
-// No bonus lists exist yet, so none waits.
-bool GamePlay::announcePendingBonus() { return false; }
 
 // The countdown's first run is stored as the rewarded video expects; the time that has passed
 // since the last request is taken off when the video's countdown is built.

@@ -171,7 +171,7 @@ TEST_F(CommonHandler, AnAnswerForAScreenThatIsGoneIsDropped) {
   connect(server->baseUrl(), server->accessKey());
   open();
   game->sendGameStarted(1);
-  game->sendNotificationsRequest(true, &GamePlay::onAdsFetchCompleted);
+  game->sendNotificationsRequest(true);
   game->removeFromParent();
   game = nullptr;
   h.frame();  // the screen is freed at the end of the frame
