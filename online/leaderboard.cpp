@@ -73,6 +73,9 @@ constexpr uint8_t kDimmedArrow = 180;
 
 const Color4B kWhite{255, 255, 255, 255};
 const Color4B kWeekdayColor{220, 220, 220, 255};
+const Color4B kCaptionColor{120, 90, 60, 255};
+// The player's own row stands out in gold.
+const Color3B kOwnRowTint{255, 190, 60};
 const Color4B kOutsideYear{140, 140, 140, 255};
 // The days of each month take the next colour in turn.
 const std::array<Color4B, 4> kMonthColors = {Color4B{111, 252, 100, 255}, Color4B{231, 209, 20, 255},
@@ -126,11 +129,11 @@ void GamePlay::addHighScoresContent(PopupFrame& f) {
 
   // The nickname bar.
   picture(layer, "highscorenameback.png", screenPoint(-100, kNameBarY))->setScale(0.8f);
-  Label* yourName = addLabel(layer, "Your Name :", 24, kWhite, screenPoint(-320, kNameBarY), 2);
+  Label* yourName = addLabel(layer, "Your Name :", 24, kTextColor, screenPoint(-320, kNameBarY), 2);
   yourName->setAnchorPoint({0, 0.5f});
   auto box = EditBox::create({270, 44});
   box->setFont(Label::kDefaultFont, 30);
-  box->setFontColor(kWhite);
+  box->setFontColor(kTextColor);
   box->setPlaceholder("Nick Name");
   box->setMaxLength(leaderboard::kNicknameMaxChars);
   box->setText(GameController::getInstance()->getStringForKey("username", "Guest"));
@@ -162,10 +165,12 @@ void GamePlay::addHighScoresContent(PopupFrame& f) {
     group->setName(name);
     n.group = layer->addChild(std::move(group), 1);
     picture(n.group, "yearBackPanel.png", screenPoint(x, kNavY), 0)->setScale(0.6f, 1);
-    addLabel(n.group, caption, 15, kWeekdayColor, screenPoint(x, kNavY + 17));
-    n.value = addLabel(n.group, "", 24, kWhite, screenPoint(x, kNavY - 8));
+    addLabel(n.group, caption, 15, kCaptionColor, screenPoint(x, kNavY + 17));
+    n.value = addLabel(n.group, "", 24, kTextColor, screenPoint(x, kNavY - 8));
     n.prev = addButton(f, "btnleadernext.png", screenPoint(x - 92, kNavY), prev, prevName);
-    n.prev->setFlippedX(true);
+    // The same arrow, pointing back.
+    for (Sprite* arrow : {n.prev->getNormalImage(), n.prev->getSelectedImage(), n.prev->getDisabledImage()})
+      if (arrow) arrow->setFlippedX(true);
     n.next = addButton(f, "btnleadernext.png", screenPoint(x + 92, kNavY), next, nextName);
   };
   nav(p.year, kYearNavX, "YEAR", "yearNav", GAMEPLAY_HANDLER(btnYearPrevCallback), GAMEPLAY_HANDLER(btnYearNextCallback));
@@ -195,7 +200,8 @@ void GamePlay::addHighScoresContent(PopupFrame& f) {
     if (own) {
       p.ownHighlight = picture(r.group, "selectPanel1.png", {cx, 0}, 0);
       p.ownHighlight->setScale(680.0f / p.ownHighlight->getContentSize().width, 1.05f);
-      p.ownHighlight->setOpacity(150);
+      p.ownHighlight->setColor(kOwnRowTint);
+      p.ownHighlight->setOpacity(110);
     }
     r.badge = picture(r.group, leaderboard::rankBadge(i + 1), {cx + kBadgeX, 0});
     r.badge->setScale(0.9f);
@@ -432,16 +438,18 @@ void GamePlay::createNewYearCalender(int year) {
   p.weekButtons.clear();
   auto view = ScrollView::create();
   view->setViewSize(kCalendarView);
-  view->setInnerContainerSize(kCalendarInner);
+  const std::vector<int> days = leaderboard::calendarDays(GameController::getInstance()->getExtras()->getAllDaysOfYear(year));
+  p.weeksInYear = leaderboard::calendarWeeks(days.size(), LeaderboardPanel::kMaxWeeks);
+  // As tall as its weeks, so that the last one ends the list.
+  view->setInnerContainerSize({kCalendarInner.width, std::max(kCalendarView.height, kWeekStep * float(p.weeksInYear))});
   view->setScrollBarColor({255, 255, 255});
   view->setScrollBarOpacity(255);
   view->setPosition(screenPoint(kCalendarX, kCalendarY));
   view->setName("weekGrid");
   p.calendar = p.calendarArea->addChild(std::move(view), 1);
   p.calendarYear = year;
-
-  const std::vector<int> days = leaderboard::calendarDays(GameController::getInstance()->getExtras()->getAllDaysOfYear(year));
-  p.weeksInYear = leaderboard::calendarWeeks(days.size(), LeaderboardPanel::kMaxWeeks);
+  // The first week's row this far below the top.
+  const float firstWeekY = p.calendar->getInnerContainerSize().height - (kCalendarInner.height - kFirstWeekY);
   PopupFrame weeks;
   weeks.menu = p.calendar->addContent(Menu::create(), 1);
   Node* inner = p.calendar->getInnerContainer();
@@ -449,10 +457,10 @@ void GamePlay::createNewYearCalender(int year) {
   // twelfth (the start of January after), both outside the year.
   int month = 0;
   for (int w = 0; w < p.weeksInYear; ++w) {
-    const float y = kFirstWeekY - kWeekStep * float(w);
+    const float y = firstWeekY - kWeekStep * float(w);
     MenuItemImage* button = addButton(weeks, "btnweeknum.png", {kWeekButtonX, y}, GAMEPLAY_HANDLER(btnWeekNoCallback));
     button->setTag(w + 1);
-    addLabel(button, "WEEK " + std::to_string(w + 1), 18, kWhite,
+    addLabel(button, "WEEK " + std::to_string(w + 1), 18, kTextColor,
              {button->getContentSize().width / 2, button->getContentSize().height / 2});
     p.weekButtons.push_back(button);
     for (int k = 0; k < 7; ++k) {
