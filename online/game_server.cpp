@@ -48,6 +48,8 @@ void GamePlay::onCommonAnswer(const engine::HttpResponse& response, CommonReques
     if (panelOpen) showConnectionError();
     return;
   }
-  if (SubLeaderValue == kWeekPeriod) showLeaderboardRows();
+  // The week's board takes the calendar's place; any other answer leaves the calendar to the
+  // player picking a week.
+  if (request == CommonRequest::Leaderboard && leaderboard_.answerPeriod == kWeekPeriod) showLeaderboardRows();
   onTopUserInfo(0, answer, request);
 }

@@ -20,6 +20,19 @@ namespace {
 using testing_support::OnlineFixture;
 
 struct HighScoreFlow : OnlineFixture {
+  // The board's selection is the process's: each test starts on lifetime points, and leaves it so.
+  struct Selection {
+    int kind = MainLeaderValue, period = SubLeaderValue, year = CurYear, month = CurMonth, week = CurWeek;
+    Selection() { MainLeaderValue = SubLeaderValue = 1; }
+    ~Selection() {
+      MainLeaderValue = kind;
+      SubLeaderValue = period;
+      CurYear = year;
+      CurMonth = month;
+      CurWeek = week;
+    }
+  } selection;
+
   // A game dealt and open for play, for a player the server knows (as the main menu's sync
   // makes them).
   GamePlay* dealt() {
@@ -154,8 +167,12 @@ TEST_F(HighScoreFlow, TheWeekCalendarFollowsTheYear) {
   ASSERT_TRUE(h.tapNamed("btnHighScore"));
   ASSERT_TRUE(h.tapNamed("btnSubLeader:4"));
   const LeaderboardPanel& p = g->leaderboard();
-  EXPECT_TRUE(p.calendarArea->isVisible());
+  play(0.1);
+  EXPECT_TRUE(p.calendarArea->isVisible()) << "the lifetime board's late answer leaves the calendar";
   EXPECT_FALSE(p.rowArea->isVisible());
+  g->sendGameStarted(1);
+  play(0.1);
+  EXPECT_TRUE(p.calendarArea->isVisible()) << "so does an update's answer";
   EXPECT_EQ(p.weeksInYear, 53);
   EXPECT_EQ(p.weekButtons.size(), 53u);
   EXPECT_FALSE(p.week.next->isEnabled()) << "the last week";
@@ -359,6 +376,9 @@ TEST_F(HighScoreFlow, MessagesAfterADealAndOnRequest) {
   ASSERT_TRUE(g->popups().isVisible(popup::kNotificationList));
   ASSERT_EQ(g->notifications().titleList.size(), 3u);
   EXPECT_EQ(g->notifications().titleList, titles);
+  ASSERT_TRUE(h.tapNamed("btnViewNotification"));
+  EXPECT_EQ(shown(), "First");
+  ASSERT_TRUE(h.tapNamed("btnViewNotiClose"));
   ASSERT_TRUE(h.tapNamed("btnViewNotification:2"));
   EXPECT_TRUE(g->popups().isVisible(popup::kNotificationView));
   EXPECT_EQ(shown(), "Second");
