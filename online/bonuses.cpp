@@ -36,6 +36,7 @@ const Color4B kTextColor{61, 16, 30, 255};
 const Color4B kPlateText{163, 163, 163, 255};
 constexpr float kTitleY = 330, kHeadlineY = 215, kFirstPlateY = 95, kSecondPlateY = -25, kOkY = -300;
 constexpr int kLockedOpacity = 80;
+constexpr float kHeadlineAboveName = 14, kNameBelowHeadline = 16;  // layer 22's first plate
 // The sliding picture of an achievement: in from above the screen, a second in view, out again.
 constexpr float kSlideOut = 100, kSlideIn = 180;
 constexpr float kSlideStagger = 2, kSlideInTime = 0.5f, kSlideStay = 1, kSlideOutTime = 0.3f;
@@ -134,8 +135,8 @@ void GamePlay::addLeaderboardBonusContent(PopupFrame& f) {
   addPicture(f, "bonuspanel.png", screenPoint(0, kFirstPlateY));
   addPicture(f, "bonuspanel.png", screenPoint(0, kSecondPlateY));
   addPicture(f, "bonusicon.png", screenPoint(0, kSecondPlateY - 120));
-  bonuses_.otherHeadline = addText(f, "You Reached Top-10 in Leaderboard", 23, kPlateText, screenPoint(0, kFirstPlateY + 14), "otherHeadline");
-  bonuses_.otherName = addText(f, "", 24, kPlateText, screenPoint(0, kFirstPlateY - 16), "otherName");
+  bonuses_.otherHeadline = addText(f, "You Reached Top-10 in Leaderboard", 23, kPlateText, screenPoint(0, kFirstPlateY + kHeadlineAboveName), "otherHeadline");
+  bonuses_.otherName = addText(f, "", 24, kPlateText, screenPoint(0, kFirstPlateY - kNameBelowHeadline), "otherName");
   bonuses_.otherCount = addText(f, wonText(1000), 30, kPlateText, screenPoint(0, kSecondPlateY), "otherCount");
   bonuses_.otherList = -1;
   addButton(f, "btnOk.png", screenPoint(0, kOkY), GAMEPLAY_HANDLER(btnOtherLeadeOkCallBack));
@@ -144,7 +145,7 @@ void GamePlay::addLeaderboardBonusContent(PopupFrame& f) {
 void GamePlay::addAchievementsContent(PopupFrame& f) {
   // What earns each, under its picture.
   static constexpr std::array<const char*, achievements::kCount> kMeaning = {
-      "25 games won",        "25,000 points",     "A win within 3 min", "Top 10 in points", "Top 10 in win %",
+      "25 games won",        "25,000 points",     "A win within 3 min", "Top 10 in points", "Top 10 in win rate",
       "Top 10 fastest time", "Top 10 on 1 Dec",   "100,000 points",     "A win in < 100 moves", "All the others"};
   addPicture(f, "txtAchievements.png", screenPoint(0, kTitleY));
   const achievements::Unlocked unlocked = storedAchievements();
@@ -333,6 +334,8 @@ void GamePlay::showBonusEntry(int l) {
   // An app update is no place on a board.
   b.otherHeadline->setString(l == kUpdateList ? "Thank You for Updating the Game" : "You Reached Top-10 in Leaderboard");
   b.otherName->setString(list.names->front());
+  // Alone on its plate when there is no name under it.
+  b.otherHeadline->setPositionY(screenPoint(0, kFirstPlateY + (list.names->front().empty() ? 0 : kHeadlineAboveName)).y);
   b.otherCount->setString(wonText(list.values->front()));
 }
 

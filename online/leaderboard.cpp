@@ -60,6 +60,7 @@ constexpr float kFirstRowY = 130;
 constexpr float kRowGap = 10;          // between a row's badge and the next
 constexpr float kLineBelow = 28;       // the separator under a row
 constexpr float kBadgeX = -290, kFlagX = -210, kMedalX = -140, kNameX = 30, kValueX = 270;
+constexpr float kValueRight = kValueX + 45;  // the right edge of the value column
 constexpr float kRowTextSize = 25;
 constexpr float kNameWidth = 250;      // the room a name has between the medal and the value
 constexpr float kCloseY = -600;
@@ -210,7 +211,9 @@ void GamePlay::addHighScoresContent(PopupFrame& f) {
     r.medal = picture(r.group, leaderboard::medalPicture(1), {cx + kMedalX, 0});
     r.medal->setScale(0.8f);
     r.name = addLabel(r.group, "", kRowTextSize, kWhite, {cx + kNameX, 0});
-    r.value = addLabel(r.group, "0", kRowTextSize, kWhite, {cx + kValueX, 0});
+    // Figures line up on their right edge, as a column of numbers should.
+    r.value = addLabel(r.group, "0", kRowTextSize, kWhite, {cx + kValueRight, 0});
+    r.value->setAnchorPoint({1, 0.5f});
     if (!own) {
       r.line = picture(r.group, "highScoreLine.png", {cx, -kLineBelow});
       r.line->setScaleX(0.98f);

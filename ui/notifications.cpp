@@ -25,7 +25,8 @@ constexpr float kRowX = 215;
 constexpr Size kMessageView{500, 315};
 constexpr float kMessageWidth = 460, kMessageAreaWidth = 470;
 constexpr float kTitleWidth = 520;  // the view's title within its panel
-constexpr float kRowTextRoom = 420;
+constexpr float kRowTextRoom = 410;
+constexpr float kRowTextLeft = 22;  // clear of the row's rounded end
 
 bool bonusOrQuitUp(const PopupLayers& p) {
   return p.isAnyVisible({popup::kQuitConfirmation, popup::kDailyBonus, popup::kWeeklyBonus, popup::kLevelBonus}) ||
@@ -41,6 +42,8 @@ void GamePlay::addNotificationViewContent(PopupFrame& f) {
   auto* title = f.layer->addChild(Label::createWithTTF("lblNotiTItle", Label::kDefaultFont, 35), 2,
                                   std::string("notificationTitle"));
   title->setBold(true);
+  // Dark on the light panel: white would not be read there.
+  title->setTextColor(ui_style::kTextColor);
   title->setAnchorPoint({0.5f, 0.5f});
   title->setPosition(screenPoint(0, 215));
   notifications_.viewTitle = title;
@@ -119,7 +122,7 @@ void GamePlay::buildNotificationRows(const NotificationAnswer& answer) {
     text->setBold(true);
     text->setTextColor(ui_style::kTextColor);
     text->setAnchorPoint({0, 0.5f});
-    text->setPosition(10, size.height / 2 - 8);
+    text->setPosition(kRowTextLeft, size.height / 2 - 8);
     fitLabelText(text, n.titleList[k], kRowTextRoom);
   }
   rows->jumpToTop();
