@@ -388,6 +388,26 @@ TEST_F(HighScoreFlow, MessagesAfterADealAndOnRequest) {
   EXPECT_EQ(g->popups()[popup::kNotificationList]->getPositionX(), 0) << "back on the list";
   ASSERT_TRUE(h.tapNamed("btnNotificationClose"));
   EXPECT_FALSE(g->popups().isVisible(popup::kNotificationList));
+
+  // An answer with nothing unseen leaves the list as it was.
+  g->fetchNotifications();
+  play(0.1);
+  EXPECT_EQ(g->notifications().titleList, titles);
+  EXPECT_FALSE(g->popups().isVisible(popup::kNotificationView));
+}
+
+// The last of the first nine unlocks the tenth with it: both pictures slide in, 2 s apart.
+TEST_F(HighScoreFlow, TheNinthBringsTheTenth) {
+  for (int n = 1; n <= 8; ++n) gc()->setBoolForKey(achievements::key(n), true);
+  GamePlay* g = dealt();
+  g->sendScoreReport(100, 90, 1, 300, 0);
+  play(0.1);
+  EXPECT_TRUE(unlocked(9));
+  EXPECT_TRUE(unlocked(10));
+  EXPECT_EQ(slides(), 2);
+  EXPECT_EQ(text(g->achievementsPanel().unlockedText), "Achievements Unlocked 10/10");
+  play(2.5);
+  EXPECT_EQ(slides(), 1) << "the first has gone, the second is on its way";
 }
 
 }  // namespace
