@@ -40,7 +40,7 @@ namespace {
 const Color4B kTextColor{61, 16, 30, 255};
 
 constexpr int kFromPanelTag = 313;
-constexpr int kLifetime = 1, kYear = 2, kMonth = 3, kWeek = 4;
+constexpr int kLifetime = 1, kMonth = 3, kWeek = 4;  // the periods that the panel tells apart
 
 constexpr std::array<const char*, 4> kKindLabels = {"txtnormal.png", "txtfewestmove.png", "txtfasttime.png", "txtwinper.png"};
 constexpr std::array<const char*, 4> kPeriodLabels = {"txtlifetime.png", "txtannual.png", "txtmonth.png", "txtweek.png"};
