@@ -207,11 +207,11 @@ void GamePlay::readRewards(const online::JsonObject& data, CommonRequest request
   // Rewards of an app update or a board's place wait for layer 22 of the next game screen.
   online::appendBonusLists(data);
 
-  // 3. What the answer acknowledges: the counters its request carried. The balance includes
-  // every reward; a use of a wild card not yet sent is kept off it.
+  // 3. What the answer acknowledges: the counters its request carried (the score report's own
+  // completion has already taken off what it carried). The balance includes every reward; a use
+  // of a wild card not yet counted by the server is kept off it.
   bool points = false, wins = false, used = false, played = false;
   switch (request) {
-    case CommonRequest::ScoreReport: points = wins = used = true; break;
     case CommonRequest::GameStarted: played = true; break;
     case CommonRequest::Unnamed:
       points = wins = used = gameState_ == table::kStateWon;

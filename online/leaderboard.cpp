@@ -39,7 +39,6 @@ namespace {
 // The text colour of the light panels (the screens' own style).
 const Color4B kTextColor{61, 16, 30, 255};
 
-constexpr int kFromPanelTag = 313;
 constexpr int kLifetime = 1, kMonth = 3, kWeek = 4;  // the periods that the panel tells apart
 
 constexpr std::array<const char*, 4> kKindLabels = {"txtnormal.png", "txtfewestmove.png", "txtfasttime.png", "txtwinper.png"};
@@ -267,7 +266,7 @@ void GamePlay::btnHighScoreCallback(MenuItem* sender) {
                             popup::kLevelBonus}) ||
       popups_.isRateVisible())
     return;
-  const bool fromPanel = sender && sender->getTag() == kFromPanelTag;
+  const bool fromPanel = sender && sender->getTag() == popup::kHighScoreFromPanelTag;
   if (!fromPanel && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
                      gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
     return;
