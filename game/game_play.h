@@ -24,8 +24,10 @@
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
 //   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
 //   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
+//   ui/update_required.cpp  layer 28 and the version check
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
+//   online/account.cpp   layer 27, sign-in and logout, the profile merges' requests, changeSetting
 //   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
@@ -49,9 +51,11 @@
 
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
+#include "game/account_state.h"
 #include "game/card_stack.h"
 #include "game/collect_state.h"
 #include "game/hint_state.h"
+#include "game/option_screens_state.h"
 #include "game/score_state.h"
 #include "game/useful_moves.h"
 #include "game/table_geometry.h"
@@ -167,11 +171,11 @@ class GamePlay : public engine::Layer {
   void addRewardOfferContent(PopupFrame& frame);       // 3
   void addWildCardPanelContent(PopupFrame& frame);     // 4 and 14, ui/popups.cpp
   void addSettingsContent(PopupFrame& frame);          // 5, ui/settings.cpp
-  void addBackgroundChooserContent(PopupFrame& frame); // 6
-  void addCardBackChooserContent(PopupFrame& frame);   // 7
+  void addBackgroundChooserContent(PopupFrame& frame); // 6, ui/settings.cpp
+  void addCardBackChooserContent(PopupFrame& frame);   // 7, ui/settings.cpp
   void addNewGamePanelContent(PopupFrame& frame);      // 8, ui/new_game.cpp
   void addNewGameOptionsContent(PopupFrame& frame);    // 9, ui/new_game.cpp
-  void addCardFaceChooserContent(PopupFrame& frame);   // 10
+  void addCardFaceChooserContent(PopupFrame& frame);   // 10, ui/settings.cpp
   void addWinPanelContent(PopupFrame& frame);          // 11, ui/win_panel.cpp
   void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
   void addHighScoresContent(PopupFrame& frame);        // 13
@@ -214,11 +218,46 @@ class GamePlay : public engine::Layer {
   void btnResumeCallback(engine::MenuItem* sender);
   void btnStartGameCallback(engine::MenuItem* sender);
   void newScene(float dt);
-  // settings and choosers
-  void btnSettingCloseCallback(engine::MenuItem* sender);  // ui/settings.cpp
+  // The options' five toggles: 3 cards, wild cards, 2 wild cards, at home, multi-use.
+  void btnStart3CardCallback(engine::MenuItem* sender);
+  void btnStartWildCardCallback(engine::MenuItem* sender);
+  void btnStart2WildCardCallback(engine::MenuItem* sender);
+  void btnStartNormalWildCardCallback(engine::MenuItem* sender);
+  void btnStartMultiWCCallback(engine::MenuItem* sender);
+  // Whether a popup in charge keeps the options' toggles (and, with `shopBlocks`, the shop too)
+  // from acting.
+  bool isOptionsTouchBlocked(bool shopBlocks) const;
+  // The three rows that depend on wild cards, pressable or shown disabled.
+  void showDependentOptions(bool enabled);
+  const NewGameOptionsState& newGameOptions() const { return newGameOptions_; }
+  // settings and choosers (ui/settings.cpp)
+  void btnSettingCloseCallback(engine::MenuItem* sender);
+  void btnSettingShopCallBack(engine::MenuItem* sender);
+  void btnSoundCallback(engine::MenuItem* sender);
+  void btnSettingCardFrontCallback(engine::MenuItem* sender);
+  void btnSettingCardBackCallback(engine::MenuItem* sender);
+  void btnSettingBackThemeCallback(engine::MenuItem* sender);
+  void btnSettingAutoHintCallback(engine::MenuItem* sender);
+  void btnHowtoPlayCallback(engine::MenuItem* sender);
+  void btnTutoViewCallback(engine::MenuItem* sender);
+  void btnAboutusCallback(engine::MenuItem* sender);
+  void btnRateUsCallback(engine::MenuItem* sender);
+  void btnNotificationCallback(engine::MenuItem* sender);  // the notification list
+  void btnShareCallback(engine::MenuItem* sender);         // sharing the player's standing
+  void btnThemeSelectCallback(engine::MenuItem* sender);
   void btnThemeCancelCallback(engine::MenuItem* sender);
+  void btnThemeConfirmCallback(engine::MenuItem* sender);
+  void btnCardThemeSelectCallback(engine::MenuItem* sender);
   void btnCardThemeCancelCallback(engine::MenuItem* sender);
+  void btnCardThemeConfirmCallback(engine::MenuItem* sender);
+  void btnCardFrontSelectCallback(engine::MenuItem* sender);
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
+  void btnCardFrontConfirmCallback(engine::MenuItem* sender);
+  // The appearance globals (background, card back, card face) on every background copy, every
+  // card of the table and the settings' previews; nothing is made or moved.
+  void showAppearance();
+  void showSettingsPreviews();
+  const SettingsState& settings() const { return settings_; }
   // the win panel and layer 29
   void btnAchievementCallback(engine::MenuItem* sender);
   void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
@@ -230,6 +269,11 @@ class GamePlay : public engine::Layer {
   void btnAboutCloseCallback(engine::MenuItem* sender);
   void btnYesCallback(engine::MenuItem* sender);
   void btnNoCallback(engine::MenuItem* sender);
+  // The window is being closed: the quit confirmation asks first (true); asked again while it
+  // shows, the program may end (false).
+  bool askToQuit();
+  // Hands the shared how-to-play text back to GameController, for the next game screen.
+  void releaseHowToPlayText();
   // Whether a bonus won by the player waits to be announced on layer 22; announces it if so.
   bool announcePendingBonus();
   // leaderboards, bonuses, achievements, shop
@@ -239,10 +283,42 @@ class GamePlay : public engine::Layer {
   void btnOtherLeadeOkCallBack(engine::MenuItem* sender);
   void btnAchievementCloseCallback(engine::MenuItem* sender);
   void btnShopCloseCallBack(engine::MenuItem* sender);
-  // sign-in and the version check
+  // sign-in and logout (online/account.cpp): the options' sign-in button (tag 1 signs in, 2 logs
+  // out), the providers' buttons of layer 27 (tag = provider) and its guest button
+  void btnLoginLogoutCallback(engine::MenuItem* sender);
+  void btnLoginCallback(engine::MenuItem* sender);
   void btnLoginCloseCallback(engine::MenuItem* sender);
+  // The guest's progress goes to the guest record, then the provider signs in.
+  void startUpdateBeforeLoginUserData();
+  void loginInApplication();
+  // Every second while a sign-in runs: the provider's result.
+  void loginLogoutScheduler(float dt);
+  // The signed-in player's record: progress under the social id, answered with their profile.
+  void startFetchLoginUserData();
+  // Logout: the connectivity probe first, then the signed-in record, then the device's.
+  void logoutFromApplication();
+  void startUpdateLogoutUserData();
+  void startFetchLogoutUserData();
+  // Their completions (requests 1 to 4 and the probe): a failure or a refusal acknowledges
+  // nothing.
+  void onStartUpdateBeforeLoginUserDataCompleted(const engine::HttpResponse& response);
+  void onFetchLoginUserDataCompleted(const engine::HttpResponse& response);
+  void onLogoutProbeCompleted(const engine::HttpResponse& response);
+  void onFetchUpdateLogoutUserDataCompleted(const engine::HttpResponse& response);
+  void onFetchLogoutUserDataCompleted(const engine::HttpResponse& response);
+  // One option to the server: entry `index` of SettingName with `value` (the answer is ignored).
+  void changeSetting(int index, int value);
+  void onChangeSettingCompleted(const engine::HttpResponse& response);
+  // A fresh game screen, with no wild cards for a player who owns none.
+  void playNormalCallback(float dt);
+  const AccountState& account() const { return account_; }
+  // The version check (ui/update_required.cpp): shows layer 28 when the server's version asks
+  // for an update; run when the screen is built and when a late answer arrives.
+  void showUpdateIfRequired();
   void btnUpdateCallback(engine::MenuItem* sender);
   // rewarded video
+  // Wild cards for a player who owns none (the options' wild-card toggle with an empty stock).
+  void offerWildCards();
   // The offer of a video that multiplies the score, when the table is complete.
   void offerWinReward();
   void restoreVideoCountdown();
@@ -504,6 +580,7 @@ class GamePlay : public engine::Layer {
   TableCounters counters_;
   TutorialState tutorial_;
   VideoCountdown videoCountdown_;
+  AccountState account_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;
 
@@ -534,4 +611,6 @@ class GamePlay : public engine::Layer {
   ScoreState score_;
   WinPanelLabels winPanel_;
   OptionPointsLabels optionPoints_;
+  NewGameOptionsState newGameOptions_;
+  SettingsState settings_;
 };

@@ -4,10 +4,12 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game), 27
-//                  (sign-in), 28 (update required) and the rate popup: the question and the way out
-//   openers        high score (HUD and panels), achievements (win panel), shop
+//   layer content  3, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game): the question
+//                  and the way out
+//   openers        high score (HUD and panels), achievements (win panel and settings), shop,
+//                  notifications and share (settings)
 //   the win        the reward offer: declined at once
+//   the options    wild cards offered to a player who owns none: the shop's frame
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
 //   start-up       the video countdown, a bonus waiting to be announced
@@ -17,7 +19,6 @@
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
-#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -36,9 +37,6 @@ bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state
 // --- frames only ---
 
 void GamePlay::addRewardOfferContent(PopupFrame&) {}
-void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
-void GamePlay::addCardBackChooserContent(PopupFrame&) {}
-void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
 void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
@@ -55,19 +53,6 @@ void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
   addText(f, "   Would You Like \n to Continue from \n     Saved Game ?", 35, screenPoint(0, 40));
   addButton(f, "BtnNo.png", screenPoint(110, -100), GAMEPLAY_HANDLER(btnOldGameNoCallBack));
   addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
-}
-
-void GamePlay::addSignInContent(PopupFrame& f) {
-  // The providers' buttons come with sign-in; playing as a guest needs none.
-  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
-}
-
-void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
-  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
-  text->setBold(true);
-  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
-  text->setHorizontalAlignment(TextHAlignment::Center);
-  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
 }
 
 void GamePlay::btnOldGameYesCallBack(MenuItem*) {
@@ -92,43 +77,6 @@ void GamePlay::fetchData() {
 
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
-void GamePlay::btnLoginCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
-      popups_.isConnectionErrorVisible() || isLoadingVisible())
-    return;
-  playClick();
-  gameState_ = table::kStateBlocked;
-  popups_.hide(popup::kSignIn);
-}
-
-// The rate popup asks once; its buttons answer even while it blocks every other one.
-void GamePlay::addRatePopupContent(PopupFrame& f) {
-  auto* question = addText(f, "Would you like to rate this game ?", 29, screenPoint(0, 70));
-  question->setBold(true);
-  question->enableOutline({255, 255, 255, 255}, 3);
-  addText(f, "Your rating helps us provide \n      updates to the game!", 28, screenPoint(0, -10));
-  addButton(f, "BtnNo.png", screenPoint(110, -110), GAMEPLAY_HANDLER(btnRateNoCallBack));
-  addButton(f, "BtnYes.png", screenPoint(-110, -110), GAMEPLAY_HANDLER(btnRateYesCallBack));
-}
-
-void GamePlay::btnRateNoCallBack(MenuItem*) {
-  playClick();
-  popups_.ratePopup->setVisible(false);
-}
-
-void GamePlay::btnRateYesCallBack(MenuItem*) {
-  playClick();
-  popups_.ratePopup->setVisible(false);
-  GameController::getInstance()->getExtras()->openAppStore();
-  GameController::getInstance()->setBoolForKey("rate", true);
-}
-
-void GamePlay::btnUpdateCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
-  playClick();
-  GameController::getInstance()->getExtras()->openAppStore();
-}
-
 // --- HUD openers: their guards and the click ---
 
 void GamePlay::btnHighScoreCallback(MenuItem* sender) {
@@ -150,6 +98,16 @@ void GamePlay::btnAchievementCallback(MenuItem*) {
   playClick();
 }
 
+void GamePlay::btnNotificationCallback(MenuItem*) {
+  if (isBlockingPopupVisible()) return;
+  playClick();
+}
+
+void GamePlay::btnShareCallback(MenuItem*) {
+  if (isBlockingPopupVisible()) return;
+  playClick();
+}
+
 void GamePlay::btnMainShopCallBack(MenuItem*) {
   if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
   playClick();
@@ -162,20 +120,6 @@ void GamePlay::btnSaveGameCallBack(MenuItem*) {
 }
 
 // --- closers ---
-
-namespace {
-// A chooser's way out leads back to the settings.
-void closeChooser(GamePlay& g, int id) {
-  if (g.isBlockingPopupVisible()) return;
-  g.playClick();
-  g.popups().park(popup::kSettings, 0);
-  g.popups().hide(id);
-}
-}  // namespace
-
-void GamePlay::btnThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kBackgroundChooser); }
-void GamePlay::btnCardThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardBackChooser); }
-void GamePlay::btnCardFrontCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardFaceChooser); }
 
 void GamePlay::btnHighCloseCallback(MenuItem*) {
   if (isBlockingPopupVisible() || popups_.isConnectionErrorVisible()) return;
@@ -214,6 +158,10 @@ void GamePlay::offerWinReward() {
   calculateScore(1);
   onShowGameWinMethod();
 }
+
+// A player without wild cards is shown the shop (its content comes with the rewarded video);
+// the wild-card option stays off.
+void GamePlay::offerWildCards() { popups_.show(popup::kShop); }
 
 // --- start-up ---
 
