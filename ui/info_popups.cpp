@@ -63,8 +63,10 @@ void GamePlay::btnTutoNextCallback(MenuItem*) {
 
 namespace {
 constexpr Vec2 kPageListAt{-310, -510};
-constexpr float kPageViewHeight = 880, kHowToPlayViewWidth = 660, kAboutViewWidth = 630, kTextWidth = 630;
-// The text's words sit this far inside the page's panel: the scroll bar keeps its own strip.
+constexpr float kPageViewHeight = 880, kHowToPlayViewWidth = 660, kAboutViewWidth = 630, kContentWidth = 630;
+// The words wrap a little inside the content area, so that they keep clear of the panel's edge
+// and of the scroll bar.
+constexpr float kTextWidth = 600;
 constexpr float kTextZ = 10, kPageBottomMargin = 20;
 
 constexpr Color3B kWhite{255, 255, 255}, kRed{255, 92, 92}, kOrange{255, 170, 40}, kLinkBlue{120, 180, 255};
@@ -156,7 +158,7 @@ ScrollView* addPageList(PopupFrame& f, Vec2 at, float viewWidth) {
 
 // The content area follows what it holds, and shows its top.
 void fitContent(ScrollView* list, float height) {
-  list->setInnerContainerSize({kTextWidth, std::max(height + kPageBottomMargin, list->getViewSize().height)});
+  list->setInnerContainerSize({kContentWidth, std::max(height + kPageBottomMargin, list->getViewSize().height)});
 }
 }  // namespace
 
@@ -192,11 +194,11 @@ void GamePlay::addAboutContent(PopupFrame& f) {
   fitContent(list, thanksH + gap + contactH + gap + logoH);
   const float top = list->getInnerContainerSize().height;
   thanks->setAnchorPoint({0.5f, 1});
-  thanks->setPosition({kTextWidth / 2, top});
+  thanks->setPosition({kContentWidth / 2, top});
   contact->setAnchorPoint({0.5f, 1});
-  contact->setPosition({kTextWidth / 2, top - thanksH - gap});
+  contact->setPosition({kContentWidth / 2, top - thanksH - gap});
   logo->setAnchorPoint({0.5f, 1});
-  logo->setPosition({kTextWidth / 2, top - thanksH - gap - contactH - gap});
+  logo->setPosition({kContentWidth / 2, top - thanksH - gap - contactH - gap});
   list->addContent(std::move(thanks), kTextZ);
   list->addContent(std::move(contact), kTextZ);
   list->addContent(std::move(logo), kTextZ);
@@ -216,7 +218,7 @@ void GamePlay::addHowToPlayContent(PopupFrame& f) {
   }
   fitContent(list, kept->getContentSize().height);
   kept->setAnchorPoint({0.5f, 1});
-  kept->setPosition({kTextWidth / 2, list->getInnerContainerSize().height});
+  kept->setPosition({kContentWidth / 2, list->getInnerContainerSize().height});
   list->addContent(std::move(kept), kTextZ);
   addButton(f, "btnNewClose.png", screenPoint(0, -585), GAMEPLAY_HANDLER(btnAboutCloseCallback));
 }
