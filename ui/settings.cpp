@@ -11,17 +11,18 @@
 #include <iterator>
 #include <string>
 
+#include "app/app_context.h"
 #include "app/game_controller.h"
 #include "engine/core/action.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/application.h"
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/table_constants.h"
-#include "platform/extras.h"
 #include "ui/toggle_button.h"
 #include "ui/ui_style.h"
 
@@ -214,8 +215,11 @@ void GamePlay::btnAboutusCallback(MenuItem*) {
   if (leaveSettings(*this, kParkedForPage)) popups_.park(popup::kAbout, 0);
 }
 
-// The store page, through the platform: it answers even while another popup is in charge.
-void GamePlay::btnRateUsCallback(MenuItem*) { GameController::getInstance()->getExtras()->openAppStore(); }
+// The store page, through the engine's opener: it answers even while another popup is in charge.
+void GamePlay::btnRateUsCallback(MenuItem*) {
+  const AppContext* ctx = AppContext::get();
+  Application::instance().openURL(ctx ? ctx->settings().storeUrl : BuildSettings{}.storeUrl);
+}
 
 // --- the choosers ---
 
