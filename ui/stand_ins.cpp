@@ -19,6 +19,7 @@
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
+#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
