@@ -341,6 +341,9 @@ class GamePlay : public engine::Layer {
   // connection-error popup while the high-score panel is open and is silent otherwise; any
   // other answer goes to onTopUserInfo.
   void onAdsFetchCompleted(const engine::HttpResponse& response);
+  // The score report's completion: once the server has counted the report, what it carried is
+  // no longer owed (the next profile upload would count it again); then the common completion.
+  void onScoreReportCompleted(const engine::HttpResponse& response);
   // Reads an update or leaderboard answer into the screen (flag 0 from the common completion).
   void onTopUserInfo(int flag, const online::ServerAnswer& answer);
   // The high-score panel's rows and the player's own row in place of the week calendar.

@@ -25,6 +25,8 @@ struct ScoreState {
   PointsTable points;
   // The last win was scored (played with wild cards); an unscored one shows "-" for the rank.
   bool scored = true;
+  // The counters the last score report carried, acknowledged when the server answers it.
+  WinScore::Report reported;
 };
 
 // The win panel's values, filled by the score and by the per-frame refresh.

@@ -53,6 +53,7 @@ void GamePlay::calculateScore(int multiplier) {
   // carries it with the next upload.
   score_.gameScore = s.gameScore;
   gc->setIntegerForKey("totalWin", s.totalWin);
+  score_.reported = s.report;
   sendScoreReport(s.report.points, s.report.moves, s.report.totalWin, s.report.seconds, s.report.usedWildCard);
   gc->setIntegerForKey("offlinePoints", s.offlinePoints);
 }

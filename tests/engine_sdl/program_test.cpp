@@ -333,8 +333,9 @@ TEST_F(Program, TheReadmesWinScriptWinsTheSeededDealAndReportsTheScore) {
   EXPECT_EQ(game["score"].GetInt(), 450);
   for (const char* f : {"10", "11", "12", "13"}) EXPECT_EQ(game["stacks"][f].Size(), 13u) << f;
   EXPECT_TRUE(doc["screen"]["layers"]["11"]["visible"].GetBool()) << "the win panel";
-  EXPECT_EQ(std::string(doc["settings"]["offlinePoints"].GetString()), "450");
-  EXPECT_EQ(std::string(doc["settings"]["totalWin"].GetString()), "1");
+  // Stored when won, then taken off when the server answered that it counted them.
+  EXPECT_EQ(std::string(doc["settings"]["offlinePoints"].GetString()), "0");
+  EXPECT_EQ(std::string(doc["settings"]["totalWin"].GetString()), "0");
   bool fanfare = false;
   for (const auto& sound : doc["sounds"].GetArray()) fanfare = fanfare || std::string(sound.GetString()) == "sfx_game_win.mp3";
   EXPECT_TRUE(fanfare);

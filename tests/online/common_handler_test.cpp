@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/app_context.h"
+#include "game/options.h"
 #include "game/screen_globals.h"
 #include "online/server_link.h"
 #include "online/server_request.h"
@@ -132,6 +133,45 @@ TEST_F(CommonHandler, EveryAnswerHidesTheLoadingAndOnlyAFailureOnTheOpenPanelSho
       EXPECT_FALSE(game->isLoadingVisible());
       EXPECT_EQ(popups().isConnectionErrorVisible(), panelOpen && c.error);
     }
+  }
+}
+
+// A won game's score report: what it carried stays owed until the server has counted it, so a
+// failed report goes again with the next upload and a counted one is not counted twice.
+TEST_F(CommonHandler, TheScoreReportIsAcknowledgedOnlyWhenTheServerCountsIt) {
+  struct Case {
+    const char* what;
+    enum { Dead, Stub, Server } where;
+    bool rightKey;
+    bool counted;
+  } cases[] = {
+      {"a failed transfer", Case::Dead, true, false},
+      {"a refusal of the server (wrong key)", Case::Server, false, false},
+      {"an error envelope", Case::Stub, true, false},
+      {"the server counts it", Case::Server, true, true},
+  };
+  GameController* gc = GameController::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string address = c.where == Case::Dead ? deadAddress()
+                                : c.where == Case::Stub ? stub.baseUrl()
+                                                        : server->baseUrl();
+    connect(address, c.rightKey ? server->accessKey() : "wrongwrongwrongwrong");
+    stub.answer(200, R"({"error":"busy"})");
+    open();
+    gc->setIntegerForKey("offlinePoints", 100);
+    gc->setIntegerForKey("totalWin", 1);
+    gc->setIntegerForKey("usedWildCard", 2);
+    gc->setBoolForKey("unlimitedwildcard", true);
+    GameMode = 3, WildCardMode = 2, TotalWildCard = 2;
+    game->calculateScore(1);  // 450, reported with what was owed: 550 points, 2 wins, 2 used
+    ASSERT_EQ(gc->getIntegerForKey("offlinePoints", 0), 550);
+    // Points earned while the report is on its way are not the report's to acknowledge.
+    gc->setIntegerForKey("offlinePoints", 560);
+    sync();
+    EXPECT_EQ(gc->getIntegerForKey("offlinePoints", 0), c.counted ? 10 : 560);
+    EXPECT_EQ(gc->getIntegerForKey("totalWin", 0), c.counted ? 0 : 2);
+    EXPECT_EQ(gc->getIntegerForKey("usedWildCard", 0), c.counted ? 0 : 2);
   }
 }
 
