@@ -18,9 +18,10 @@
 //   ui/popups.cpp        createLayerOf and the catalogue of layers 0 to 29, addButton, the checks
 //                        that keep two popups from acting at once; layers 2, 4 and 14
 //   ui/back_key.cpp      onKeyReleased: the back key's table
-//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
-//   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
-//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
+//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' toggles and start button
+//   ui/settings.cpp      the settings (layer 5), its choosers (6, 7, 10), the appearance shown
+//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence, the rate popup, the
+//                        window's close
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
 //   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
 //   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
@@ -194,7 +195,7 @@ class GamePlay : public engine::Layer {
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
   void addNoUsefulMovesContent(PopupFrame& frame);     // 29, ui/no_moves_popup.cpp
-  void addRatePopupContent(PopupFrame& frame);         // the rate popup
+  void addRatePopupContent(PopupFrame& frame);         // the rate popup, ui/info_popups.cpp
 
   // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
   // HUD
@@ -261,7 +262,7 @@ class GamePlay : public engine::Layer {
   // the win panel and layer 29
   void btnAchievementCallback(engine::MenuItem* sender);
   void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
-  // the rate popup
+  // the rate popup (ui/info_popups.cpp)
   void btnRateYesCallBack(engine::MenuItem* sender);
   void btnRateNoCallBack(engine::MenuItem* sender);
   // tutorial, about, how to play, quit (ui/info_popups.cpp)
