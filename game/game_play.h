@@ -255,8 +255,12 @@ class GamePlay : public engine::Layer {
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
   void btnCardFrontConfirmCallback(engine::MenuItem* sender);
   // The appearance globals (background, card back, card face) on every background copy, every
-  // card of the table and the settings' previews; nothing is made or moved.
+  // card of the table and the settings' previews; nothing is made or moved. A restore that reads
+  // the globals after the table is built shows them with this.
   void showAppearance();
+  void showBackgrounds();
+  void showCardBacks();
+  void showCardFaces();
   void showSettingsPreviews();
   const SettingsState& settings() const { return settings_; }
   // the win panel and layer 29

@@ -6,10 +6,12 @@
 //
 //   the list        addSettingsContent, its rows and their handlers
 //   the choosers    their layout, select, cancel and confirm
-//   appearance      showAppearance: the globals on every background, card and preview
+//   appearance      the globals on every background, card and preview
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/game_controller.h"
@@ -321,7 +323,7 @@ void GamePlay::btnThemeConfirmCallback(MenuItem*) {
   CurTheme = settings_.background.pending;
   changeSetting(kThemeSetting, CurTheme);
   GameController::getInstance()->setIntegerForKey("CurTheme", CurTheme);
-  showAppearance();
+  showBackgrounds();
 }
 
 void GamePlay::btnCardThemeConfirmCallback(MenuItem*) {
@@ -329,7 +331,7 @@ void GamePlay::btnCardThemeConfirmCallback(MenuItem*) {
   CurCardTheme = settings_.cardBack.pending;
   changeSetting(kCardBackSetting, CurCardTheme);
   GameController::getInstance()->setIntegerForKey("CurCardTheme", CurCardTheme);
-  showAppearance();
+  showCardBacks();
 }
 
 void GamePlay::btnCardFrontConfirmCallback(MenuItem*) {
@@ -337,24 +339,41 @@ void GamePlay::btnCardFrontConfirmCallback(MenuItem*) {
   CardFront = settings_.cardFace.pending;
   changeSetting(kCardFaceSetting, CardFront);
   GameController::getInstance()->setIntegerForKey("CardFront", CardFront);
-  showAppearance();
+  showCardFaces();
 }
 
 // --- appearance ---
 
+namespace {
+// The cards of the deal whose pictures follow the appearance: the 52 and the wild cards in use.
+template <class Fn>
+void forEachCard(const std::array<Card*, 52>& cards, const std::vector<Card*>& wild, Fn fn) {
+  for (Card* c : cards)
+    if (c) fn(c);
+  for (int k = 0; k < TotalWildCard && size_t(k) < wild.size(); ++k) fn(wild[size_t(k)]);
+}
+}  // namespace
+
 // Pictures change in place: no sprite is made or moved, so the table's model is untouched.
-void GamePlay::showAppearance() {
+void GamePlay::showBackgrounds() {
   const std::string bg = numbered("bg_%d.png", CurTheme);
   for (Sprite* s : screen_.backgrounds)
     if (s) s->setTexture(bg);
-  for (Card* c : cards_)
-    if (c) {
-      c->changeCardTheme();
-      c->changeCardFront();
-    }
-  for (int k = 0; k < TotalWildCard && size_t(k) < wildCards_.size(); ++k) {
-    wildCards_[size_t(k)]->changeCardTheme();
-    wildCards_[size_t(k)]->changeCardFront();
-  }
   showSettingsPreviews();
+}
+
+void GamePlay::showCardBacks() {
+  forEachCard(cards_, wildCards_, [](Card* c) { c->changeCardTheme(); });
+  showSettingsPreviews();
+}
+
+void GamePlay::showCardFaces() {
+  forEachCard(cards_, wildCards_, [](Card* c) { c->changeCardFront(); });
+  showSettingsPreviews();
+}
+
+void GamePlay::showAppearance() {
+  showBackgrounds();
+  showCardBacks();
+  showCardFaces();
 }
