@@ -41,6 +41,7 @@ void GamePlay::initGame() {
   using plugins::Service;
   auto& layer = plugins::PluginLayer::instance();
   for (Service s : {Service::Chartboost, Service::UnityAds, Service::AdColony, Service::AdMob}) layer.setListener(s, this);
+  video_.listener.listen();
   layer.init(Service::UnityAds);
   layer.preloadRewardedVideo(Service::Chartboost, "Default");
   layer.preloadRewardedVideo(Service::Chartboost, "Level Complete");

@@ -1,12 +1,14 @@
 // The table as JSON for the automation dump: stacks by number, cards by id (with what the player
-// sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel and
-// the placeholders' empty marks. Positions are design units of the visible area.
+// sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel, the
+// rewarded video's countdown and the placeholders' empty marks. Positions are design units of
+// the visible area.
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/json_writer.h"
 #include "game/card.h"
 #include "game/game_play.h"
+#include "game/screen_globals.h"
 #include "game/table_constants.h"
 
 using namespace engine;
@@ -106,6 +108,14 @@ std::string GamePlay::dumpTable() const {
   key("chosen"), w.Int(wildPanel_.chosen);
   key("targetCard"), w.Int(wildPanel_.targetCard ? cardId(wildPanel_.targetCard) : -1);
   key("targetPile"), w.Int(wildPanel_.targetPile);
+  w.EndObject();
+
+  key("video");
+  w.StartObject();
+  key("minutes"), w.Int(videoCountdown_.minutes);
+  key("seconds"), w.Int(videoCountdown_.seconds);
+  key("loaded"), w.Bool(isVideoLoaded);
+  key("shown"), w.String(video_.shown.c_str(), rapidjson::SizeType(video_.shown.size()));
   w.EndObject();
 
   key("placeholders");

@@ -4,22 +4,14 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 13, 18 to 22, 24 to 26: the frame only; 23 (saved game): the question
-//                  and the way out
-//   openers        high score (HUD and panels), achievements (win panel and settings), shop,
-//                  notifications and share (settings)
-//   the win        the reward offer: declined at once
-//   the options    wild cards offered to a player who owns none: the shop's frame
-//   closers        of the layers above, as the back key calls them
+//   layer content  23 (saved game): the question and the way out
 //   saved game     the save button, restoring, clearing the record
-//   start-up       the video countdown, a bonus waiting to be announced
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
-#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -32,21 +24,7 @@ Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
   return label;
 }
 
-bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state; }
 }  // namespace
-
-// --- frames only ---
-
-void GamePlay::addRewardOfferContent(PopupFrame&) {}
-void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addShopContent(PopupFrame&) {}
-void GamePlay::addDailyBonusContent(PopupFrame&) {}
-void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
-void GamePlay::addAchievementsContent(PopupFrame&) {}
-void GamePlay::addLeaderboardBonusContent(PopupFrame&) {}
-void GamePlay::addNotificationListContent(PopupFrame&) {}
-void GamePlay::addNotificationViewContent(PopupFrame&) {}
-void GamePlay::addLevelBonusContent(PopupFrame&) {}
 
 // --- the layers the screen may show by itself: each has its way out ---
 
@@ -80,106 +58,8 @@ void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGam
 
 // --- HUD openers: their guards and the click ---
 
-void GamePlay::btnHighScoreCallback(MenuItem* sender) {
-  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kShop, popup::kDailyBonus, popup::kWeeklyBonus,
-                            popup::kLevelBonus}) ||
-      popups_.isRateVisible())
-    return;
-  const bool fromHud = !sender || sender->getTag() != popup::kHighScoreFromPanelTag;
-  if (fromHud && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
-                  gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
-    return;
-  playClick();
-}
-
-void GamePlay::btnAchievementCallback(MenuItem*) {
-  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kDailyBonus, popup::kWeeklyBonus, popup::kLevelBonus}) ||
-      popups_.isRateVisible())
-    return;
-  playClick();
-}
-
-void GamePlay::btnNotificationCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  playClick();
-}
-
-void GamePlay::btnShareCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  playClick();
-}
-
-void GamePlay::btnMainShopCallBack(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
-  playClick();
-}
-
 void GamePlay::btnSaveGameCallBack(MenuItem*) {
   const int s = gameState_;
   if (s == table::kStateBlocked || s == table::kStatePopup || s == table::kStateWon || isHudPopupVisible()) return;
   playClick();
 }
-
-// --- closers ---
-
-void GamePlay::btnHighCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isConnectionErrorVisible()) return;
-  playClick();
-  if (gameState_ != table::kStatePlay && gameState_ != table::kStateWon) gameState_ = table::kStatePlay;
-  popups_.hide(popup::kHighScores);
-  popups_.park(popup::kNewGamePanel, 0);
-  popups_.park(popup::kWinPanel, 0);
-}
-
-void GamePlay::btnDailyOkCallBack(MenuItem*) { closeWithClick(popup::kDailyBonus); }
-void GamePlay::btnWeeklyOkCallBack(MenuItem*) { closeWithClick(popup::kWeeklyBonus); }
-
-void GamePlay::btnOtherLeadeOkCallBack(MenuItem*) {
-  closeWithClick(popup::kLeaderboardBonus);
-  popups_.park(popup::kNewGameOptions, 0);
-  popups_.park(popup::kSignIn, 0);
-}
-
-void GamePlay::btnAchievementCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  closeWithClick(popup::kAchievements);
-  popups_.park(popup::kSettings, 0);
-  popups_.park(popup::kWinPanel, 0);
-}
-
-void GamePlay::btnShopCloseCallBack(MenuItem*) {
-  closeWithClick(popup::kShop);
-  popups_.park(popup::kSettings, 0);
-}
-
-// --- the win ---
-
-// Until the rewarded video offers to multiply the score, the offer is declined at once.
-void GamePlay::offerWinReward() {
-  calculateScore(1);
-  onShowGameWinMethod();
-}
-
-// A player without wild cards is shown the shop (its content comes with the rewarded video);
-// the wild-card option stays off.
-void GamePlay::offerWildCards() { popups_.show(popup::kShop); }
-
-// --- start-up ---
-
-// No bonus lists exist yet, so none waits.
-bool GamePlay::announcePendingBonus() { return false; }
-
-// The countdown's first run is stored as the rewarded video expects; the time that has passed
-// since the last request is taken off when the video's countdown is built.
-void GamePlay::restoreVideoCountdown() {
-  GameController* gc = GameController::getInstance();
-  if (!gc->getBoolForKey("firstTime", false)) {
-    gc->setIntegerForKey("minit", 60);
-    gc->setDoubleForKey("pastSecond", double(int32_t(uint32_t(uint64_t(gc->currentTimeMillis())))));
-    gc->setBoolForKey("firstTime", true);
-  }
-  videoCountdown_.minutes = gc->getIntegerForKey("minit", 0);
-  videoCountdown_.seconds = gc->getIntegerForKey("second", 0);
-}
-
-void GamePlay::updateVideoBtnTimer(float) {}

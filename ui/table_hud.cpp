@@ -53,9 +53,11 @@ std::vector<Node*> GamePlay::addWildCardGroup() {
 void GamePlay::addVideoButton() {
   auto* videoMenu = board_->addChild(Menu::create(), 1, std::string("videoMenu"));
   videoMenu->setSwallowTouches(false);
-  // The video's reward comes with the rewarded video.
-  auto* video = videoMenu->addItem(MenuItemImage::createWithPressedOpacity("btnshop_wildcard_0.png", [](MenuItem*) {}));
+  auto* video = videoMenu->addItem(MenuItemImage::createWithPressedOpacity(
+      "btnshop_wildcard_0.png", [this](MenuItem* sender) { btnBuyCallback(sender); }));
   video->setName("btnBuy");
+  video->setTag(0);
+  video_.tableButton = video;
   video->setPosition(screenPoint(-80, -485));
   video->setScale(0.5f);
 }

@@ -47,8 +47,10 @@ struct EndOfGame : LayoutFixture {
     pile(4, {id(4, 13)});
   }
   // Steps frame by frame until the game is won (at most `limit` seconds); false if it is not.
+  // The reward offer comes first; these games decline it.
   bool advanceUntilWon(double limit) {
     for (double t = 0; t < limit; t += 1.0 / 60) {
+      if (shown(popup::kRewardOffer)) h.tapNamed("onNoReward");
       if (game->getGameState() == table::kStateWon) return true;
       EXPECT_FALSE(shown(popup::kNoUsefulMoves)) << "layer 29 while collecting";
       h.advance(1.0 / 60);

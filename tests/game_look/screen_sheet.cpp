@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
   }
   h.advance(1.6);
   shot("collecting");
+  for (int i = 0; i < 600 && !game->popups().isVisible(popup::kRewardOffer); ++i) h.frame();
+  shot("rewardOffer");
+  h.tapNamed("onNoReward");
   for (int i = 0; i < 600 && game->getGameState() != table::kStateWon; ++i) h.frame();
   h.advance(0.55);  // the panel shows at 0.7 s, the rate popup at 1 s
   shot("win");
