@@ -125,6 +125,11 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   // Tests and scripts fix the clock; an empty function restores the system clock.
   void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
+  // Winnable deals only (quindle.conf's winnable_deals, or --winnable-deals): a new game deals
+  // a seed the solver proved won. Off unless the app context or a test turns it on.
+  bool isWinnableDeals() const { return winnableDeals_; }
+  void setWinnableDeals(bool on) { winnableDeals_ = on; }
+
  private:
   GameController();
   std::map<int, SceneFactory> factories_;
@@ -136,4 +141,5 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   bool loginFailed_ = false;
   engine::Node* howToPlayText_ = nullptr;
   std::unique_ptr<engine::Node> keptHowToPlayText_;
+  bool winnableDeals_ = false;
 };
