@@ -93,7 +93,9 @@ void GamePlay::addSettingsContent(PopupFrame& f) {
   list->setInnerContainerSize(kListContent);
   list->setScrollBarEnabled(true);
   list->setScrollBarAutoHideEnabled(false);
-  list->setScrollBarColor({255, 255, 255});
+  // A white bar would vanish on the light panel: it takes the text's colour, so that the player
+  // sees there is more below.
+  list->setScrollBarColor({ui_style::kTextColor.r, ui_style::kTextColor.g, ui_style::kTextColor.b});
   settings_.list = list;
 
   // The rows' buttons sit in a menu inside the list, so that a drag on a row scrolls.
