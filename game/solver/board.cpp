@@ -410,11 +410,17 @@ bool someCardStuck(const Deal& d, const Board& b) {
       if (i > 0) granted[size_t(p)] |= 1ull << size[size_t(p)];
       cards[size_t(p)][size_t(size[size_t(p)]++)] = b.run[size_t(p)][size_t(i)];
     }
-    for (int k = 0; k < size[size_t(p)]; ++k)
-      where[size_t(cards[size_t(p)][size_t(k)] & 63)] = {kPile, uint8_t(p), uint8_t(k)};
+    for (int k = 0; k < size[size_t(p)]; ++k) {
+      const Code c = cards[size_t(p)][size_t(k)];
+      if (isWild(c)) return false;  // out of play or not, it is no card of a suit
+      where[size_t(c & 63)] = {kPile, uint8_t(p), uint8_t(k)};
+    }
   }
   for (int i = 0; i < d.stockSize; ++i)
-    if (b.stock >> i & 1) where[size_t(d.stock[size_t(i)] & 63)] = {kStockCard, 0, 0};
+    if (b.stock >> i & 1) {
+      if (isWild(d.stock[size_t(i)])) return false;
+      where[size_t(d.stock[size_t(i)] & 63)] = {kStockCard, 0, 0};
+    }
   auto reachable = [&](Code c) {
     const Where w = where[size_t(c & 63)];
     if (w.kind != kPile) return true;
