@@ -7,6 +7,7 @@
 // cluster (fsync on). Build without sanitizers for real figures:
 //   cmake -S . -B build/bench -DQUINDLE_TESTS=OFF && cmake --build build/bench --target bench_server
 //   build/bench/bin/bench_server [--storage sqlite|postgresql] [--clients N] [--updates N] [--players N]
+//                                [--postgres URL]   (an existing cluster instead of a throwaway one)
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -40,6 +41,7 @@ struct Config {
   int clients = 200;
   int updates = 50;
   int players = 100000;
+  std::string postgres;  // an existing cluster instead of a throwaway one
 };
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -49,6 +51,21 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
   return v[i];
+}
+
+// The machine's load average over the last 1, 5 and 15 minutes: the figures mean little
+// without it on a shared machine.
+std::string loadAverage() {
+  char buf[64] = {};
+  FILE* f = std::fopen("/proc/loadavg", "r");
+  if (!f) return "unknown";
+  const bool ok = std::fscanf(f, "%63[0-9. ]", buf) == 1;
+  std::fclose(f);
+  std::string s = ok ? buf : "unknown";
+  // The first three fields only.
+  size_t at = 0;
+  for (int i = 0; i < 3 && at != std::string::npos; ++i) at = s.find(' ', at + 1);
+  return at == std::string::npos ? s : s.substr(0, at);
 }
 
 httplib::Headers frame(const ServerProcess& s) { return {{"X-AUTH-KEY", s.accessKey()}}; }
@@ -84,6 +101,9 @@ bool load(const ServerProcess& server, const Config& cfg) {
     threads.emplace_back([&, c] {
       httplib::Client http(server.host(), server.port());
       http.set_keep_alive(true);
+      // As the game's libcurl does: with Nagle's algorithm the body of each POST, written after
+      // its headers, waits for the server's delayed acknowledgement (about 40 ms).
+      http.set_tcp_nodelay(true);
       http.set_read_timeout(60);
       const std::string id = "load-" + std::to_string(c);
       std::mt19937 rng(static_cast<unsigned>(c));
@@ -167,6 +187,7 @@ bool load(const ServerProcess& server, const Config& cfg) {
               percentile(rd, 1.0));
   std::printf("  all     p99 %6.2f ms\n", percentile(all, 0.99));
   std::printf("  players whose server sums differ from the sums sent: %d of %d\n", lost, cfg.clients);
+  std::printf("  machine load average %s\n", loadAverage().c_str());
   return lost == 0 && failures == 0;
 }
 
@@ -265,6 +286,7 @@ bool boards(const ServerProcess& server, int players) {
     }
   }
   std::printf("  slowest board p99 %.2f ms (goal: under 20 ms)\n", worstP99);
+  std::printf("  machine load average %s\n", loadAverage().c_str());
   return ok;
 }
 
@@ -300,12 +322,15 @@ int main(int argc, char** argv) {
     else if (a == "--clients") cfg.clients = std::atoi(argv[i + 1]);
     else if (a == "--updates") cfg.updates = std::atoi(argv[i + 1]);
     else if (a == "--players") cfg.players = std::atoi(argv[i + 1]);
+    else if (a == "--postgres") cfg.postgres = argv[i + 1];
   }
   bool ok = true;
   for (const std::string& storage : cfg.storages) {
     std::printf("%s\n", storage.c_str());
     Cluster cluster;
-    if (storage == "postgresql") {
+    if (storage == "postgresql" && !cfg.postgres.empty()) {
+      setenv("QUINDLE_TEST_POSTGRES", cfg.postgres.c_str(), 1);
+    } else if (storage == "postgresql") {
       if (!cluster.start()) {
         std::fprintf(stderr, "bench: no PostgreSQL cluster\n");
         return 1;
