@@ -25,8 +25,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "server/board_counts.h"
 #include "server/calendar.h"
 #include "server/rules.h"
+#include "server/settings.h"
 #include "server/storage/database.h"
 #include "tests/support/server_process.h"
 
@@ -210,9 +212,9 @@ bool populate(const std::string& url, int players, const qserver::Date& today) {
     c->beginWrite();
     std::string psql =
         "INSERT INTO players (unique_id, name, wild_card, level, day_points, created, updated) VALUES ";
-    std::string ssql =
-        "INSERT INTO stats (period, unique_id, points, wins, played, lowest_move, lowest_game_time, win_pct) VALUES ";
-    std::vector<qserver::SqlValue> pp, sp;
+    std::string ssql = "INSERT INTO stats (period, unique_id, points, wins, played, win_pct) VALUES ";
+    std::string rsql = "INSERT INTO records (period, unique_id, lowest_move, lowest_game_time) VALUES ";
+    std::vector<qserver::SqlValue> pp, sp, rp;
     for (int i = 0; i < n; ++i) {
       const std::string id = "crowd-" + std::to_string(from + i);
       psql += i ? ", (?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?)";
@@ -225,17 +227,28 @@ bool populate(const std::string& url, int players, const qserver::Date& today) {
       for (int k = 0; k < 2; ++k) {
         const std::int64_t w = k ? wins / 4 : wins;
         const std::int64_t g = k ? std::max<std::int64_t>(1, played / 4) : played;
-        ssql += (i || k) ? ", (?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?)";
-        sp.insert(sp.end(), {periods[k], id, k ? points / 4 : points, w, g,
-                             w ? qserver::SqlValue{60 + rnd(300)} : qserver::SqlValue{},
-                             w ? qserver::SqlValue{90 + rnd(900)} : qserver::SqlValue{},
-                             qserver::winPercentage(w, g)});
+        ssql += sp.empty() ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+        sp.insert(sp.end(), {periods[k], id, k ? points / 4 : points, w, g, qserver::winPercentage(w, g)});
+        if (!w) continue;
+        const std::int64_t moves = 60 + rnd(300);
+        const std::int64_t seconds = 90 + rnd(900);
+        rsql += rp.empty() ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+        rp.insert(rp.end(), {periods[k], id, moves, seconds});
       }
     }
     c->run(psql, pp);
     c->run(ssql, sp);
+    if (!rp.empty()) c->run(rsql, rp);
     c->commit();
   }
+  // Written behind the server's back, so the boards' counts are made again, as a server does at
+  // its start after an upgrade.
+  const auto t0 = Clock::now();
+  c->beginWrite();
+  const std::int64_t rows = qserver::recountBoards(*c, qserver::ServerSettings{}.winPercentageMinGames, false);
+  c->commit();
+  std::printf("  the boards' counts made from %lld rows in %.2f s\n", static_cast<long long>(rows),
+              msSince(t0) / 1000.0);
   // As autovacuum would have by the time such a crowd has played: PostgreSQL counts from the
   // index alone only where its visibility map says so.
   if (url.starts_with("postgres")) c->run("VACUUM ANALYZE");
