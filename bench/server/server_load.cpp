@@ -2,7 +2,8 @@
 //   1. 200 clients at once, each sending 50 updates with a leaderboard read after each one;
 //      prints requests and updates per second and the latencies, and checks that the server's
 //      sums equal the sums sent (no update lost).
-//   2. Leaderboard reads over 100,000 players, for each kind, lifetime and week.
+//   2. Leaderboard reads over 100,000 players, for each kind, lifetime and week; then the load
+//      of 1. again among them.
 // SQLite syncs every commit (WAL, synchronous = FULL); PostgreSQL runs in a throwaway durable
 // cluster (fsync on). Build without sanitizers for real figures:
 //   cmake -S . -B build/bench -DQUINDLE_TESTS=OFF && cmake --build build/bench --target bench_server
@@ -371,6 +372,9 @@ int main(int argc, char** argv) {
         return 1;
       }
       ok = boards(server, cfg.players) && ok;
+      // Updates where the boards are long: every answer's place is counted among them.
+      std::printf("  the same load among those %d players:\n", cfg.players);
+      ok = load(server, cfg) && ok;
       server.stop();
     }
   }
