@@ -4,9 +4,9 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 11, 13, 17 to 22, 24 to 26, 29 and the rate popup: the frame only;
-//                  23 (saved game), 27 (sign-in), 28 (update required): the question and the way out
-//   HUD openers    high score, hint, undo, auto finish, shop
+//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
+//                  23 (saved game): the question and the way out
+//   HUD openers    high score, hint, auto finish, shop
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
 //   start-up       the video countdown, a bonus waiting to be announced
@@ -16,7 +16,6 @@
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
-#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -40,7 +39,6 @@ void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
 void GamePlay::addWinPanelContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addWildUndoErrorContent(PopupFrame&) {}
 void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
 void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
@@ -58,19 +56,6 @@ void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
   addText(f, "   Would You Like \n to Continue from \n     Saved Game ?", 35, screenPoint(0, 40));
   addButton(f, "BtnNo.png", screenPoint(110, -100), GAMEPLAY_HANDLER(btnOldGameNoCallBack));
   addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
-}
-
-void GamePlay::addSignInContent(PopupFrame& f) {
-  // The providers' buttons come with sign-in; playing as a guest needs none.
-  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
-}
-
-void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
-  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
-  text->setBold(true);
-  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
-  text->setHorizontalAlignment(TextHAlignment::Center);
-  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
 }
 
 void GamePlay::btnOldGameYesCallBack(MenuItem*) {
@@ -95,21 +80,6 @@ void GamePlay::fetchData() {
 
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
-void GamePlay::btnLoginCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
-      popups_.isConnectionErrorVisible() || isLoadingVisible())
-    return;
-  playClick();
-  gameState_ = table::kStateBlocked;
-  popups_.hide(popup::kSignIn);
-}
-
-void GamePlay::btnUpdateCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
-  playClick();
-  GameController::getInstance()->getExtras()->openAppStore();
-}
-
 // --- HUD openers: their guards and the click ---
 
 void GamePlay::btnHighScoreCallback(MenuItem* sender) {
@@ -131,11 +101,6 @@ void GamePlay::btnHintCallback(MenuItem*) {
   destroyAllDummyCards();
 }
 
-void GamePlay::btnUndoCallback(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
-  playClick();
-}
-
 void GamePlay::btnAutoCollectCallback(MenuItem*) {
   if (isBlockingPopupVisible()) return;
   playClick();
@@ -154,18 +119,6 @@ void GamePlay::btnSaveGameCallBack(MenuItem*) {
 }
 
 // --- closers ---
-
-void GamePlay::btnOkCallback(MenuItem*) { closeWithClick(popup::kWildCardPanel); }
-
-void GamePlay::btnCancelCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  closeWithClick(popup::kWildCardPanel);
-}
-
-void GamePlay::btnErrorOkCallback(MenuItem*) {
-  if (gameState_ != table::kStatePlay) gameState_ = table::kStatePlay;
-  closeWithClick(popup::kWildUndoError);
-}
 
 namespace {
 // A chooser's way out leads back to the settings.

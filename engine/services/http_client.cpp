@@ -209,6 +209,7 @@ void HttpClient::send(HttpRequest request) {
   if (options_.recordRequests) {
     request.body = transfer->body;
     sent_.push_back(recordOf(request));
+    while (sent_.size() > options_.recordLimit) sent_.pop_front();
   }
   const std::uint64_t id = nextId_++;
   handlers_[id] = Handler{std::move(request.owner), std::move(request.onComplete)};
@@ -338,7 +339,7 @@ bool HttpClient::waitForIdle(std::chrono::milliseconds max) {
 
 std::vector<SentRequest> HttpClient::sentRequests() const {
   std::lock_guard lock(mutex_);
-  return sent_;
+  return {sent_.begin(), sent_.end()};
 }
 
 void HttpClient::clearSentRequests() {

@@ -64,6 +64,8 @@ class HttpClient {
     // Header names (any case) whose values the record of sent requests masks.
     std::vector<std::string> secretHeaders{"X-AUTH-KEY", "Authorization"};
     bool recordRequests = true;
+    // The record keeps only the newest requests, so a long session does not grow without end.
+    std::size_t recordLimit = 256;
   };
 
   HttpClient();
@@ -118,7 +120,7 @@ class HttpClient {
   std::size_t inFlight_ = 0;
   std::deque<std::unique_ptr<Transfer>> incoming_;
   std::deque<Finished> finished_;
-  std::vector<SentRequest> sent_;
+  std::deque<SentRequest> sent_;
   // Handlers stay here, touched only by send() and pollCompletions(), so captured objects are
   // never used or destroyed on the transfer thread.
   std::unordered_map<std::uint64_t, Handler> handlers_;

@@ -452,6 +452,20 @@ TEST(HttpClientFailures, BodyCutShortOfItsLengthFails) {
   EXPECT_FALSE(r.response.error.empty());
 }
 
+TEST(HttpClientRecord, KeepsOnlyTheNewestRequests) {
+  HttpClient::Options options = quickOptions();
+  options.recordLimit = 3;
+  HttpClient client(options);
+  std::vector<Result> results(5);
+  for (int i = 0; i < 5; ++i)
+    client.send(request(HttpRequest::Method::Get, "gopher://127.0.0.1/" + std::to_string(i), &results[size_t(i)]));
+  const auto sent = client.sentRequests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent.front().url, "gopher://127.0.0.1/2");
+  EXPECT_EQ(sent.back().url, "gopher://127.0.0.1/4");
+  client.pollCompletions();
+}
+
 TEST(HttpClientFailures, RefusedAddressesFailWithoutATransfer) {
   struct Case {
     const char* url;
