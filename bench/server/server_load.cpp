@@ -9,6 +9,8 @@
 //   cmake -S . -B build/bench -DQUINDLE_TESTS=OFF && cmake --build build/bench --target bench_server
 //   build/bench/bin/bench_server [--storage sqlite|postgresql] [--clients N] [--updates N] [--players N]
 //                                [--postgres URL]   (an existing cluster instead of a throwaway one)
+//                                [--rate N]   (N updates a second offered in all, paced; latencies
+//                                              from each update's due time)
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -45,6 +47,9 @@ struct Config {
   int updates = 50;
   int players = 100000;
   std::string postgres;  // an existing cluster instead of a throwaway one
+  // Updates a second offered by all clients together, each client's spread evenly; 0: each
+  // client sends as soon as its previous answer came (the server's most).
+  double rate = 0;
 };
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -97,6 +102,7 @@ bool load(const ServerProcess& server, const Config& cfg) {
   std::condition_variable open;
   bool go = false;
   int ready = 0;
+  Clock::time_point start;
 
   const char* kinds[] = {"normal", "lowest_move", "lowest_game_time", "game_win_percentage"};
   std::vector<std::thread> threads;
@@ -118,6 +124,14 @@ bool load(const ServerProcess& server, const Config& cfg) {
         open.wait(lock, [&] { return go; });
       }
       for (int u = 0; u < cfg.updates; ++u) {
+        // At a rate, an update is due at its time and its latency counts from then, also when
+        // the client is late because the answers before it were.
+        Clock::time_point due = Clock::now();
+        if (cfg.rate > 0) {
+          due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                            (static_cast<double>(u) * cfg.clients + c) / cfg.rate));
+          std::this_thread::sleep_until(due);
+        }
         char body[256];
         if (u % 2 == 0) {
           const int points = static_cast<int>(rng() % 1000) + 1;
@@ -133,14 +147,13 @@ bool load(const ServerProcess& server, const Config& cfg) {
           std::snprintf(body, sizeof body, "{\"total_game_played\":%d,\"v_no\":\"%s\"}", 1, "1.0");
           s.played += 1;
         }
-        Clock::time_point t = Clock::now();
         auto r = http.Post(("/user/update/" + id).c_str(), frame(server), body, "application/json");
-        updateMs[static_cast<size_t>(c)].push_back(msSince(t));
+        updateMs[static_cast<size_t>(c)].push_back(msSince(due));
         if (!r || r->status != 200) ++failures;
 
         const std::string query = "/user/leaderboard/" + id + "?v_no=1.0&type=" + kinds[u % 4] +
                                   (u % 8 < 4 ? "&sub_type=lifetime" : "&sub_type=year&year=2026") + "&page=1&records=10";
-        t = Clock::now();
+        const Clock::time_point t = Clock::now();
         auto b = http.Get(query.c_str(), frame(server));
         readMs[static_cast<size_t>(c)].push_back(msSince(t));
         if (!b || b->status != 200) ++failures;
@@ -151,8 +164,8 @@ bool load(const ServerProcess& server, const Config& cfg) {
     std::unique_lock<std::mutex> lock(gate);
     open.wait(lock, [&] { return ready == cfg.clients; });
     go = true;
+    start = Clock::now();
   }
-  const Clock::time_point start = Clock::now();
   open.notify_all();
   for (auto& t : threads) t.join();
   const double seconds = msSince(start) / 1000.0;
@@ -181,7 +194,9 @@ bool load(const ServerProcess& server, const Config& cfg) {
   }
 
   const double updates = static_cast<double>(up.size());
-  std::printf("  %d clients x %d updates, a leaderboard read after each: %.2f s\n", cfg.clients, cfg.updates, seconds);
+  std::printf("  %d clients x %d updates, a leaderboard read after each", cfg.clients, cfg.updates);
+  if (cfg.rate > 0) std::printf(", %.0f updates/s offered", cfg.rate);
+  std::printf(": %.2f s\n", seconds);
   std::printf("  requests/s %8.0f   updates/s %8.0f   (failed requests: %d)\n", static_cast<double>(all.size()) / seconds,
               updates / seconds, failures.load());
   std::printf("  update  p50 %6.2f ms   p99 %6.2f ms   max %7.2f ms\n", percentile(up, 0.5), percentile(up, 0.99),
@@ -337,6 +352,7 @@ int main(int argc, char** argv) {
     else if (a == "--updates") cfg.updates = std::atoi(argv[i + 1]);
     else if (a == "--players") cfg.players = std::atoi(argv[i + 1]);
     else if (a == "--postgres") cfg.postgres = argv[i + 1];
+    else if (a == "--rate") cfg.rate = std::atof(argv[i + 1]);
   }
   bool ok = true;
   for (const std::string& storage : cfg.storages) {
