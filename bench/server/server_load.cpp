@@ -267,7 +267,17 @@ bool populate(const std::string& url, int players, const qserver::Date& today) {
               msSince(t0) / 1000.0);
   // As autovacuum would have by the time such a crowd has played: PostgreSQL counts from the
   // index alone only where its visibility map says so.
-  if (url.starts_with("postgres")) c->run("VACUUM ANALYZE");
+  if (url.starts_with("postgres")) {
+    c->run("VACUUM ANALYZE");
+    // And those rows long on disk: without this the load below starts while the system still
+    // writes out the hundreds of megabytes just loaded, and each commit's sync waits behind
+    // them (half a second a commit was seen). Needs a superuser; elsewhere it is left out.
+    try {
+      c->run("CHECKPOINT");
+    } catch (const qserver::StorageError& e) {
+      std::printf("  (no CHECKPOINT: %s)\n", e.what());
+    }
+  }
   return true;
 }
 
