@@ -1,11 +1,9 @@
 // Leaderboards: the four kinds with their orderings, the four periods with the game's query
 // forms, the caller's own row, paging, refused queries, and the rows a first-schema database
 // brings along.
-#include <algorithm>
 #include <optional>
 
 #include "server/rules.h"
-#include "server/storage/database.h"
 #include "tests/server/api.h"
 
 namespace server_test {
@@ -205,17 +203,8 @@ TEST_F(Boards, RefusedQueries) {
 // stats rows, no counts behind the places. The rows here are those that server wrote for these
 // games (its update statements, column for column).
 void writeFirstSchema(qserver::Database& db) {
+  makeSchemaVersion(db, 1);
   auto c = db.connect();
-  for (const char* table : {"board_count_basis", "board_counts", "records", "notifications", "awards", "stats",
-                            "players", "server_settings", "schema_version"})
-    c->run(std::string("DROP TABLE ") + table);
-  const std::string first = db.migrations().at(0);
-  for (size_t from = 0, end; from < first.size(); from = end + 1) {
-    end = std::min(first.find(';', from), first.size());
-    c->run(first.substr(from, end - from));
-  }
-  c->run("CREATE TABLE schema_version (version INTEGER NOT NULL)");
-  c->run("INSERT INTO schema_version (version) VALUES (1)");
   struct Player {
     const char* id;
     const char* name;
