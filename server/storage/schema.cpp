@@ -7,11 +7,13 @@ namespace qserver {
 // stats: one row per player and period ("life", "y2026", "m2026-03", "w2026-03-09" for the week
 //   starting that Monday); win_pct is kept beside wins and played so that the win-percentage
 //   board has an index.
-// records (version 2): fewest moves and fastest time of a player in a period, NULL until a won
+// Step 2: players.country_code, the player's country (two letters, upper case) for the flag of
+//   their leaderboard rows; NULL until a game sends one.
+// records (step 3): fewest moves and fastest time of a player in a period, NULL until a won
 //   game reports them. Apart from stats since they seldom change: on PostgreSQL every new row
 //   version is written into each index of its table, and the two boards' indexes need not be
 //   for every game played.
-// board_counts (version 2): how many rows of each board (period, kind) fall in each bucket of
+// board_counts (step 3): how many rows of each board (period, kind) fall in each bucket of
 //   values; a rank adds those ahead instead of counting the rows (server/board_counts.h).
 //   board_count_basis names the minimum of games the win-percentage counts hold; without its
 //   row nothing is counted yet.
@@ -80,6 +82,7 @@ CREATE TABLE server_settings (
   value TEXT NOT NULL
 )
 )sql",
+      "ALTER TABLE players ADD COLUMN country_code TEXT",
       R"sql(
 CREATE TABLE records (
   period TEXT NOT NULL,

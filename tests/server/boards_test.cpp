@@ -46,6 +46,9 @@ class Boards : public ServerTest {
     for (int w = 0; w < wins; ++w) ASSERT_EQ(api().update(id, bodyE(pointsPerWin, moves, 1, seconds, 0, "1.0")).status, 200);
   }
 
+  // Opens a database of that older schema version with its rows, and checks them.
+  void upgradeFrom(int version);
+
   void fiveSteadyPlayers() {
     play("a", 10, 8, 625, 110, 200);
     play("b", 10, 5, 1800, 95, 250);
@@ -85,9 +88,23 @@ TEST_F(Boards, RowsCarryWhatThePanelShows) {
   EXPECT_EQ(top["lowest_move"].GetInt(), 95);
   EXPECT_EQ(top["lowest_game_time"].GetInt(), 250);
   EXPECT_DOUBLE_EQ(top["game_win_percentage"].GetDouble(), 50.0);
-  EXPECT_STREQ(top["country_code"].GetString(), "");
+  EXPECT_STREQ(top["country_code"].GetString(), "") << "a player whose game never sent a country";
   EXPECT_EQ(top["current_level_number"].GetInt(), 1);
   EXPECT_STREQ(a.data()["leaderBoardData"][1]["name"].GetString(), "Guest") << "a player who never sent a name";
+}
+
+// The country an update names is kept (in upper case) until another replaces it, and goes out
+// with the player's rows and update answers.
+TEST_F(Boards, RowsCarryTheCountryTheGameSent) {
+  fiveSteadyPlayers();
+  ASSERT_EQ(api().update("b", R"({"country_code":"de"})").text("country_code"), "DE");
+  EXPECT_EQ(api().update("b", bodyG(1, "1.0")).text("country_code"), "DE") << "kept when not sent";
+  EXPECT_EQ(api().update("b", R"({"country_code":"x"})").status, 400);
+  const Answer a = api().leaderboard("b", lifetimeQuery("normal"));
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_STREQ(a.data()["leaderBoardData"][0]["country_code"].GetString(), "DE");
+  EXPECT_STREQ(a.data()["user_info"]["country_code"].GetString(), "DE");
+  EXPECT_STREQ(a.data()["leaderBoardData"][1]["country_code"].GetString(), "");
 }
 
 TEST_F(Boards, TheCallersOwnRowAndPlace) {
@@ -199,11 +216,12 @@ TEST_F(Boards, RefusedQueries) {
   }
 }
 
-// A database as a server of the first schema left it: fewest moves and fastest time inside the
-// stats rows, no counts behind the places. The rows here are those that server wrote for these
-// games (its update statements, column for column).
-void writeFirstSchema(qserver::Database& db) {
-  makeSchemaVersion(db, 1);
+// A database as a server of an older schema left it (version 1, or 2 with the players'
+// countries): fewest moves and fastest time inside the stats rows, no counts behind the places.
+// The rows here are those that server wrote for these games (its update statements, column for
+// column).
+void writeOlderSchema(qserver::Database& db, int version) {
+  makeSchemaVersion(db, version);
   auto c = db.connect();
   struct Player {
     const char* id;
@@ -216,6 +234,7 @@ void writeFirstSchema(qserver::Database& db) {
            "VALUES (?, ?, 'Android', '1.0', ?, 1, '2026-03-10', 0, 2, 1773000000, 1773100000, 'w2026-03-02', "
            "'m2026-02', 'y2025')",
            {std::string(p.id), std::string(p.name), p.wildCard});
+  if (version >= 2) c->run("UPDATE players SET country_code = 'NZ' WHERE unique_id = 'a'");
   struct StatsRow {
     const char* period;
     const char* id;
@@ -238,12 +257,19 @@ void writeFirstSchema(qserver::Database& db) {
   c->run("INSERT INTO server_settings (name, value) VALUES ('app_version', '1.2')");
 }
 
-TEST_F(Boards, AFirstSchemaDatabaseKeepsItsRowsAndPlaces) {
+TEST_F(Boards, AnOlderSchemaDatabaseKeepsItsRowsAndPlaces) {
+  for (int version : {1, 2}) {
+    SCOPED_TRACE("from schema version " + std::to_string(version));
+    upgradeFrom(version);
+  }
+}
+
+void Boards::upgradeFrom(int version) {
   ASSERT_EQ(server().stop(), 0);
   std::string error;
   auto db = qserver::openDatabase(server().database(), error);
   ASSERT_TRUE(db) << error;
-  writeFirstSchema(*db);
+  writeOlderSchema(*db, version);
   restartOn("2026-03-11");
 
   EXPECT_EQ(db->connect()->run("SELECT version FROM schema_version").rows.at(0).integer(0), qserver::kSchemaVersion);
@@ -283,6 +309,7 @@ TEST_F(Boards, AFirstSchemaDatabaseKeepsItsRowsAndPlaces) {
   EXPECT_EQ(a.number("points"), 900);
   EXPECT_EQ(a.number("wild_card"), 12);
   EXPECT_EQ(a.number("rankNum"), 1);
+  EXPECT_EQ(a.text("country_code"), version >= 2 ? "NZ" : "");
   // New records of an upgraded player go on the boards beside the old ones.
   const Answer c = api().update("c", bodyE(100, 65, 1, 250, 0, "1.0"));
   EXPECT_EQ(c.number("points"), 800);
