@@ -55,6 +55,7 @@ void GamePlay::initGame() {
   moves_ = 0;
   seconds_ = minutes_ = 0;
   touchReady_ = true;
+  previousStack_.fill(-1);
 
   addTableCounters();
 
@@ -77,7 +78,7 @@ Card* GamePlay::makeCard(int type, int num, int color, const std::string& name, 
 }
 
 void GamePlay::after(float seconds, std::function<void()> fn) {
-  runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))));
+  runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))))->setTag(table::kFollowUpActionTag);
 }
 
 void GamePlay::blockTouches(float seconds) {

@@ -8,6 +8,8 @@
 //   game/wildcards.cpp   wild-card drops, the wild-card panel (layer 4), single and double taps,
 //                        sending a wild card home, the spent rule
 //   game/undo.cpp        the undo button, taking back moves, stock turns and recycles
+//   game/save_restore.cpp  the save button, saveData, fetchData, resetData, the offer of a saved
+//                        game (the record itself: game/savedgame.h)
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -19,6 +21,7 @@
 //   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
+//   ui/saved_game_popup.cpp  layer 23: continue the saved game?
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
 //   online/stand_ins.cpp    what stands in for the online features not built yet
@@ -47,6 +50,7 @@
 #include "game/card_stack.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
+#include "game/savedgame.h"
 #include "game/screen_state.h"
 #include "game/table_constants.h"
 #include "game/table_rules.h"
@@ -174,7 +178,7 @@ class GamePlay : public engine::Layer {
   void addWeeklyBonusContent(PopupFrame& frame);       // 20
   void addAchievementsContent(PopupFrame& frame);      // 21
   void addLeaderboardBonusContent(PopupFrame& frame);  // 22
-  void addContinueSavedGameContent(PopupFrame& frame); // 23
+  void addContinueSavedGameContent(PopupFrame& frame); // 23, ui/saved_game_popup.cpp
   void addNotificationListContent(PopupFrame& frame);  // 24
   void addNotificationViewContent(PopupFrame& frame);  // 25
   void addLevelBonusContent(PopupFrame& frame);        // 26
@@ -194,12 +198,25 @@ class GamePlay : public engine::Layer {
   void btnOkCallback(engine::MenuItem* sender);
   void btnCancelCallback(engine::MenuItem* sender);
   void btnErrorOkCallback(engine::MenuItem* sender);
-  // saved game
+  // saved game (game/save_restore.cpp; Yes and No: ui/saved_game_popup.cpp)
+  // Saves once the table is still: cards that are moving are written where they land.
   void btnSaveGameCallBack(engine::MenuItem* sender);
   void btnOldGameYesCallBack(engine::MenuItem* sender);
   void btnOldGameNoCallBack(engine::MenuItem* sender);
+  // Writes the whole record in one transaction of the store; false when it is not on disk.
+  bool saveData();
+  // Rebuilds the table from the record, checked whole first; a record that cannot be restored
+  // is cleared, and the player goes on to the new-game options.
   void fetchData();
+  // Clears the record in one transaction.
   void resetData();
+  // At construction: shows layer 23 when a saved game exists and can be restored; a broken one
+  // is reported on stderr and cleared. True when the question is asked.
+  bool offerSavedGame();
+  // The table as the record saves it.
+  savedgame::Record savedRecord() const;
+  // True when no card is moving or turning and no follow-up of a move is pending.
+  bool isTableSettled() const;
   // new game (ui/new_game.cpp)
   void btnNewGameCallback(engine::MenuItem* sender);
   void btnResumeCallback(engine::MenuItem* sender);
@@ -227,6 +244,8 @@ class GamePlay : public engine::Layer {
   // sign-in and the version check
   void btnLoginCloseCallback(engine::MenuItem* sender);
   void btnUpdateCallback(engine::MenuItem* sender);
+  // notifications: the automatic fetch of the unread messages
+  void fetchNotifications();
   // rewarded video
   void restoreVideoCountdown();
   void updateVideoBtnTimer(float dt);
@@ -332,6 +351,11 @@ class GamePlay : public engine::Layer {
   engine::Sprite* foundationPlaceholder(int f) const { return foundationHolders_[size_t(f - 1)]; }
   engine::Sprite* stockPlaceholder() const { return stockHolder_; }
   int getMoves() const { return moves_; }
+  int getClockMinutes() const { return minutes_; }
+  int getClockSeconds() const { return seconds_; }
+  // The pile a card left for a foundation by auto-collect (-1 when none), per regular card id.
+  int previousStack(int id) const { return previousStack_[size_t(id)]; }
+  void setPreviousStack(int id, int stack) { previousStack_[size_t(id)] = stack; }
   const UndoHistory& undo() const { return undo_; }
   const Selection& selection() const { return selection_; }
   bool isAutoCollecting() const { return autoCollect_; }
@@ -367,6 +391,12 @@ class GamePlay : public engine::Layer {
   void slideToWastePlace(Card* card, int place, float delay, float time);
   // Puts a face-up card on the waste as its top; the two under it move down the fan.
   void putOnWaste(Card* card);
+  // The cards of a table and what comes with them, once: the 52 regular cards face down at the
+  // stock, the HUD's wild-card group, a home place per wild card, the video button, then the wild
+  // cards, each made as {type, num, color}. Returns the group's nodes.
+  std::vector<engine::Node*> buildCards(const std::vector<std::array<int, 3>>& wildCards);
+  // A deal without wild cards keeps them, their home places and the group out of sight.
+  void parkWildCards(const std::vector<engine::Node*>& wildGroup);
 
   // input.cpp
   // `pendingTapCard`: the wild card whose single tap waits, if any.
@@ -408,6 +438,11 @@ class GamePlay : public engine::Layer {
   void undoRecycle();
   void failUndo();
 
+  // save_restore.cpp
+  void restoreTable(const savedgame::Record& record);
+  // A record that cannot be restored: one line on stderr, the record cleared, the options shown.
+  void refuseSavedGame(const std::string& fault);
+
   // ui/game_screen.cpp
   void createLoadingAnimation();
   void createConnectionErrorPopup();
@@ -448,4 +483,5 @@ class GamePlay : public engine::Layer {
   bool autoCollect_ = false;
   bool dealt_ = false;
   int seconds_ = 0, minutes_ = 0;
+  std::array<int, 52> previousStack_{};
 };

@@ -89,12 +89,8 @@ GamePlay::GamePlay(int) {
     popups_.park(popup::kNewGameOptions, popup::kOutOfSightAt);
     popups_.park(popup::kSignIn, popup::kOutOfSightAt);
   }
-  // 9. A saved game is offered first.
-  if (!gc->getBoolForKey("isGameReset", true)) {
-    popups_.show(popup::kContinueSavedGame);
-    popups_.park(popup::kNewGameOptions, popup::kOutOfSightAt);
-    popups_.park(popup::kSignIn, popup::kOutOfSightAt);
-  }
+  // 9. A saved game is offered first, if it can be restored.
+  offerSavedGame();
   // 10. A rewarded video ready for later.
   gc->getExtras()->loadAds(kRewardedVideoAd);
   // 11. The first screen of the process offers to sign in.

@@ -5,11 +5,11 @@
 // it here and defines it in its own file.
 //
 //   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
-//                  23 (saved game), 27 (sign-in), 28 (update required): the question and the way out
+//                  27 (sign-in), 28 (update required): the question and the way out
 //   HUD openers    high score, hint, auto finish, shop
 //   closers        of the layers above, as the back key calls them
-//   saved game     the save button, restoring, clearing the record
 //   start-up       the video countdown, a bonus waiting to be announced
+//   notifications  the automatic fetch (a restored game asks for it)
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
@@ -53,12 +53,6 @@ void GamePlay::addRatePopupContent(PopupFrame&) {}
 
 // --- the layers the screen may show by itself: each has its way out ---
 
-void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
-  addText(f, "   Would You Like \n to Continue from \n     Saved Game ?", 35, screenPoint(0, 40));
-  addButton(f, "BtnNo.png", screenPoint(110, -100), GAMEPLAY_HANDLER(btnOldGameNoCallBack));
-  addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
-}
-
 void GamePlay::addSignInContent(PopupFrame& f) {
   // The providers' buttons come with sign-in; playing as a guest needs none.
   addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
@@ -71,28 +65,6 @@ void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
   text->setHorizontalAlignment(TextHAlignment::Center);
   addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
 }
-
-void GamePlay::btnOldGameYesCallBack(MenuItem*) {
-  playClick();
-  popups_.hide(popup::kContinueSavedGame);
-  fetchData();
-}
-
-void GamePlay::btnOldGameNoCallBack(MenuItem*) {
-  playClick();
-  popups_.hide(popup::kContinueSavedGame);
-  popups_.park(popup::kNewGameOptions, 0);
-  popups_.park(popup::kSignIn, 0);
-  resetData();
-}
-
-// Nothing can be restored yet: the player goes on to a new game.
-void GamePlay::fetchData() {
-  popups_.park(popup::kNewGameOptions, 0);
-  popups_.park(popup::kSignIn, 0);
-}
-
-void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
 void GamePlay::btnLoginCloseCallback(MenuItem*) {
   if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
@@ -138,12 +110,6 @@ void GamePlay::btnAutoCollectCallback(MenuItem*) {
 
 void GamePlay::btnMainShopCallBack(MenuItem*) {
   if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
-  playClick();
-}
-
-void GamePlay::btnSaveGameCallBack(MenuItem*) {
-  const int s = gameState_;
-  if (s == table::kStateBlocked || s == table::kStatePopup || s == table::kStateWon || isHudPopupVisible()) return;
   playClick();
 }
 
@@ -212,3 +178,8 @@ void GamePlay::restoreVideoCountdown() {
 }
 
 void GamePlay::updateVideoBtnTimer(float) {}
+
+// --- notifications ---
+
+// The messages come with the notifications; until then there is nothing to fetch.
+void GamePlay::fetchNotifications() {}
