@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ struct Breakage {
   std::function<void(Entries&, const Record&)> apply;
   const char* fault;  // part of the one line that names the first fault
 };
+
+inline void PrintTo(const Breakage& b, std::ostream* os) { *os << b.name; }
 
 inline std::vector<Breakage> breakages() {
   using savedgame::writeStack;
