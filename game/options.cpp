@@ -8,9 +8,9 @@ int CurTheme = 1;
 int CurCardTheme = 1;
 int CardFront = 4;
 bool isAutoHintEnable = true;
-int WildCardHint = 0;
 
 #include "app/game_controller.h"
+#include "game/screen_globals.h"
 
 namespace {
 int stored(const char* key, int def, int lo, int hi) {

@@ -12,8 +12,6 @@ extern int CurTheme;
 extern int CurCardTheme;
 extern int CardFront;
 extern bool isAutoHintEnable;
-// Kept with a saved game; nothing else reads it.
-extern int WildCardHint;
 
 // How many backgrounds, card backs and card face sets there are (each numbered from 1).
 constexpr int kThemeCount = 13, kCardBackCount = 16, kCardFaceCount = 4;

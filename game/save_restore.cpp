@@ -12,6 +12,7 @@
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/savedgame.h"
+#include "game/screen_globals.h"
 #include "game/table_constants.h"
 #include "game/wild_rules.h"
 

@@ -4,8 +4,7 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
-//                  27 (sign-in), 28 (update required): the question and the way out
+//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only
 //   HUD openers    high score, hint, auto finish, shop
 //   closers        of the layers above, as the back key calls them
 //   start-up       the video countdown, a bonus waiting to be announced
@@ -16,19 +15,11 @@
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
-#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
 
 namespace {
-Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
-  auto* label = f.layer->addChild(Label::createWithTTF(text, Label::kDefaultFont, size), 1);
-  label->setTextColor(ui_style::kTextColor);
-  label->setPosition(at);
-  return label;
-}
-
 bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state; }
 }  // namespace
 
@@ -52,34 +43,6 @@ void GamePlay::addNoUsefulMovesContent(PopupFrame&) {}
 void GamePlay::addRatePopupContent(PopupFrame&) {}
 
 // --- the layers the screen may show by itself: each has its way out ---
-
-void GamePlay::addSignInContent(PopupFrame& f) {
-  // The providers' buttons come with sign-in; playing as a guest needs none.
-  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
-}
-
-void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
-  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
-  text->setBold(true);
-  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
-  text->setHorizontalAlignment(TextHAlignment::Center);
-  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
-}
-
-void GamePlay::btnLoginCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
-      popups_.isConnectionErrorVisible() || isLoadingVisible())
-    return;
-  playClick();
-  gameState_ = table::kStateBlocked;
-  popups_.hide(popup::kSignIn);
-}
-
-void GamePlay::btnUpdateCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
-  playClick();
-  GameController::getInstance()->getExtras()->openAppStore();
-}
 
 // --- HUD openers: their guards and the click ---
 

@@ -7,6 +7,7 @@
 #include "engine/services/application.h"
 #include "game/card.h"
 #include "game/table_constants.h"
+#include "tests/game/saved_record_cases.h"
 #include "tests/ui/screen_fixture.h"
 
 using namespace engine;
@@ -89,7 +90,7 @@ TEST_F(GameScreenTest, AFirstTimePlayerReachesTheTable) {
 }
 
 TEST_F(GameScreenTest, ASavedGameIsAskedAboutFirst) {
-  gc->setBoolForKey("isGameReset", false);
+  ASSERT_TRUE(gc->setStoredTexts(savedgame::write(saved_cases::sampleRecord())));
   open();
   EXPECT_TRUE(visible(popup::kContinueSavedGame));
   EXPECT_EQ(x(popup::kNewGameOptions), 5 * W());
@@ -112,7 +113,7 @@ TEST_F(GameScreenTest, OnlyTheFirstScreenOfTheProcessOffersToSignIn) {
 }
 
 TEST_F(GameScreenTest, AnyOtherVersionThanThisBuildsAsksForAnUpdate) {
-  for (const char* version : {"", "1.1", "1.10 ", "1.100", "2.0"}) {
+  for (const char* version : {"1.1", "1.10 ", "1.100", "2.0"}) {
     SCOPED_TRACE(std::string("version \"") + version + "\"");
     open({.serverVersion = version});
     EXPECT_TRUE(visible(popup::kUpdateRequired));
@@ -121,8 +122,16 @@ TEST_F(GameScreenTest, AnyOtherVersionThanThisBuildsAsksForAnUpdate) {
     ASSERT_TRUE(h.tapNamed("btnUpdate"));
     EXPECT_EQ(heard(), click());
   }
+  // Nothing below it takes a touch, not even the first run's pages.
+  open({.firstRun = true, .serverVersion = "2.0"});
+  ASSERT_TRUE(h.tapNamed("btnAboutClose"));
+  EXPECT_EQ(x(popup::kHowToPlay), 0);
+  EXPECT_FALSE(visible(popup::kTutorial));
   open({.serverVersion = "1.10"});
   EXPECT_FALSE(visible(popup::kUpdateRequired));
+  open({.serverVersion = ""});
+  EXPECT_FALSE(visible(popup::kUpdateRequired)) << "no answer yet locks no one out";
+  EXPECT_TRUE(screen.pressStart(h) && dealt());
 }
 
 TEST_F(GameScreenTest, ConstructionResetsTheProcessWideValues) {
