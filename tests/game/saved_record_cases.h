@@ -70,6 +70,15 @@ inline Record sampleRecord(int totalWild = 2) {
   return r;
 }
 
+// The sample table after `turns` more turns of the stock, each one undo record and one move: a
+// long history, as a long game leaves it.
+inline Record withStockTurns(int turns, int totalWild = 2) {
+  Record r = sampleRecord(totalWild);
+  for (int i = 0; i < turns; ++i) r.undo.append(r.stock.back(), table::kStockStack, table::kStockStack, r.stock.back(), 0);
+  r.moves += turns;
+  return r;
+}
+
 inline std::string* find(Entries& e, const std::string& key) {
   for (auto& [k, v] : e)
     if (k == key) return &v;
