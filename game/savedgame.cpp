@@ -48,6 +48,7 @@ constexpr const char* kSecondsKey = "Second_";
 
 constexpr int kCards = 52;
 constexpr int kMinInt = std::numeric_limits<int>::min(), kMaxInt = std::numeric_limits<int>::max();
+constexpr double kMaxPosition = 100000;
 constexpr int kPiles = 7, kFoundations = 4;
 }  // namespace
 
@@ -273,8 +274,18 @@ class Reader {
       return 0;
     }
     const auto v = parseDecimal(it->second);
-    if (!v) fail(quoted(key) + ": member " + shown(name) + " is not a finite number: " + shown(it->second));
-    return v.value_or(0);
+    if (!v) {
+      fail(quoted(key) + ": member " + shown(name) + " is not a finite number: " + shown(it->second));
+      return 0;
+    }
+    // Far beyond any screen, and within what a float (the table's positions) holds.
+    if (std::abs(*v) > kMaxPosition) {
+      char range[96];
+      std::snprintf(range, sizeof range, " is %g, out of %g to %g", *v, -kMaxPosition, kMaxPosition);
+      fail(quoted(key) + ": member " + shown(name) + range);
+      return 0;
+    }
+    return *v;
   }
 
   // A stack object: "size" and exactly its "val_0" .. "val_<size - 1>", each in lo..hi.
