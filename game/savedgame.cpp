@@ -48,7 +48,7 @@ constexpr const char* kSecondsKey = "Second_";
 
 constexpr int kCards = 52;
 constexpr int kMinInt = std::numeric_limits<int>::min(), kMaxInt = std::numeric_limits<int>::max();
-constexpr double kMaxPosition = 100000;
+constexpr double kMaxPosition = 1e9;
 constexpr int kPiles = 7, kFoundations = 4;
 }  // namespace
 
@@ -278,7 +278,8 @@ class Reader {
       fail(quoted(key) + ": member " + shown(name) + " is not a finite number: " + shown(it->second));
       return 0;
     }
-    // Far beyond any screen, and within what a float (the table's positions) holds.
+    // Past where the table parks cards out of play, and well within what a float (the table's
+    // positions) holds.
     if (std::abs(*v) > kMaxPosition) {
       char range[96];
       std::snprintf(range, sizeof range, " is %g, out of %g to %g", *v, -kMaxPosition, kMaxPosition);

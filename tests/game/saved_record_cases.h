@@ -144,14 +144,14 @@ inline std::vector<Breakage> breakages() {
        "\"Card_3\": member \"posx\" is not a finite number"},
       {"position_infinite", [](Entries& e, const Record&) { edit(e, "Card_4", "\"posy\":\"", "\"posy\":\"1e999"); },
        "\"Card_4\": member \"posy\" is not a finite number"},
-      // A card a float cannot place (the table draws in floats).
+      // A card a float cannot place (the table draws in floats); a parked one lies at -5e6.
       {"position_far_off",
        [](Entries& e, const Record&) {
          std::string* v = find(e, "Card_5");
          const size_t at = v->find("\"posx\":\"") + 8;
          v->replace(at, v->find('"', at) - at, "-1e300");
        },
-       "\"Card_5\": member \"posx\" is -1e+300, out of -100000 to 100000"},
+       "\"Card_5\": member \"posx\" is -1e+300, out of -1e+09 to 1e+09"},
       {"int_with_letters", [](Entries& e, const Record&) { set(e, "Moves", "3 moves"); },
        "\"Moves\" is not a whole number: \"3 moves\""},
       {"bool_without_its_key", [](Entries& e, const Record&) { set(e, "isAutoHintEnable", "true"); },
