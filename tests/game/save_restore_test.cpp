@@ -333,6 +333,36 @@ TEST_F(SavedLayout, ASaveWaitsForTheTableToBeStill) {
   EXPECT_EQ(saved.record->undo.UndoTurnedUp, std::vector<int>{id(1, 5)});
 }
 
+// Input blocked (a deal or a move under way), a popup in charge, a won game: nothing to save.
+TEST_F(SavedLayout, TheSaveButtonDoesNothingOutsidePlay) {
+  pile(1, {id(1, 9)});
+  start();
+  for (const int state : {table::kStateBlocked, table::kStatePopup, table::kStateWon}) {
+    SCOPED_TRACE("game state " + std::to_string(state));
+    game->setGameState(state);
+    engine::AudioEngine::instance().clearPlayed();
+    ASSERT_TRUE(h.tapNamed("btnSaveGame"));
+    h.advance(1.0);
+    EXPECT_TRUE(engine::AudioEngine::instance().played().empty());
+    EXPECT_TRUE(gc->getBoolForKey("isGameReset", true));
+  }
+  game->setGameState(table::kStatePlay);
+  save();
+}
+
+// The restored table waits for a touch like a dealt one: the automatic hint comes 5 s on.
+TEST_F(SavedLayout, YesSchedulesTheAutomaticHint) {
+  pile(1, {id(1, 9)});
+  start();
+  save();
+  reopen();
+  EXPECT_FALSE(game->isScheduled("autoHint"));
+  yes();
+  EXPECT_TRUE(game->isScheduled("autoHint"));
+  h.advance(table::kAutoHintDelay);
+  EXPECT_FALSE(game->isScheduled("autoHint")) << "it runs once";
+}
+
 TEST_F(SavedLayout, TheSaveButtonDoesNothingWhileTheWildCardPanelWaits) {
   pile(1, {id(1, 9)});
   start();
