@@ -318,6 +318,8 @@ class GamePlay : public engine::Layer {
   // --- the counters beside the table (ui/table_hud.cpp) ---
   void addTableCounters();
   void addSaveButton();
+  // A line above the save button for a moment: the game is saved, or could not be.
+  void showSaveNotice(bool saved);
   // The wild-card group; its nodes, so that a deal without wild cards can park them.
   std::vector<engine::Node*> addWildCardGroup();
   void addVideoButton();

@@ -38,7 +38,7 @@ void GamePlay::btnSaveGameCallBack(MenuItem*) {
   if (popups_.isVisible(popup::kWildCardPanel)) return;
   playClick();
   if (isTableSettled()) {
-    saveData();
+    showSaveNotice(saveData());
     return;
   }
   // A card still sliding or a turn-up still to come would be written half done: the save waits.
@@ -47,7 +47,7 @@ void GamePlay::btnSaveGameCallBack(MenuItem*) {
     *waited += dt;
     if (!isTableSettled() && *waited < table::kSaveSettleLimit) return;
     unschedule("saveWhenSettled");
-    saveData();
+    showSaveNotice(saveData());
   });
 }
 

@@ -60,6 +60,7 @@ constexpr float kClockTick = 1.0f;
 
 // --- the saved game ---
 constexpr float kRestorePlayDelay = 1.0f;  // a restored table opens for play this long after it is built
+constexpr float kSaveNoticeTime = 1.5f, kSaveNoticeFade = 0.5f;  // "Game Saved" shows, then fades
 constexpr float kSaveSettleLimit = 5.0f;   // a save waits at most this long for the table to be still
 // The table's own follow-ups of a move (the turn-up check, the shine), run on the game layer.
 constexpr int kFollowUpActionTag = 7201;

@@ -9,6 +9,7 @@
 
 #include "engine/nodes/label.h"
 #include "engine/services/audio.h"
+#include "engine/services/key_value_store.h"
 #include "game/savedgame.h"
 #include "tests/game/random_play.h"
 #include "tests/game/saved_record_cases.h"
@@ -331,6 +332,22 @@ TEST_F(SavedLayout, ASaveWaitsForTheTableToBeStill) {
   ASSERT_TRUE(saved.record) << saved.fault;
   EXPECT_EQ(saved.record->cards[size_t(id(1, 5))].isopen, 1);
   EXPECT_EQ(saved.record->undo.UndoTurnedUp, std::vector<int>{id(1, 5)});
+}
+
+// The player sees that the game was saved, or that it could not be (no store to write to).
+TEST_F(SavedLayout, ASaveSaysWhetherTheGameWasSaved) {
+  pile(1, {id(1, 9)});
+  start();
+  save();
+  EXPECT_EQ(text("saveNotice"), "Game Saved");
+  h.advance(table::kSaveNoticeTime + table::kSaveNoticeFade + 0.1);
+  EXPECT_EQ(h.findNamed("saveNotice"), nullptr) << "it goes again";
+  engine::KeyValueStore* store = gc->getStore();
+  gc->setStore(nullptr);
+  ASSERT_TRUE(h.tapNamed("btnSaveGame"));
+  h.frame();
+  gc->setStore(store);
+  EXPECT_EQ(text("saveNotice"), "The game could not be saved");
 }
 
 // Input blocked (a deal or a move under way), a popup in charge, a won game: nothing to save.
