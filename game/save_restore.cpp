@@ -134,7 +134,8 @@ bool GamePlay::offerSavedGame() {
 
 void GamePlay::refuseSavedGame(const std::string& fault) {
   std::fprintf(stderr, "quindle: the saved game cannot be restored and is cleared: %s\n", fault.c_str());
-  resetData();
+  // The player's settings that the record shares stay as they are: nobody answered No.
+  GameController::getInstance()->setStoredTexts(savedgame::cleared(/*withOptions=*/false));
   popups_.hide(popup::kContinueSavedGame);
   popups_.park(popup::kNewGameOptions, 0);
   popups_.park(popup::kSignIn, 0);

@@ -131,7 +131,7 @@ Entries write(const Record& r) {
   return out;
 }
 
-Entries cleared() {
+Entries cleared(bool withOptions) {
   Entries out;
   out.emplace_back(kResetKey, stored::boolText(kResetKey, true));
   for (int i = 0; i < kCards; ++i) out.emplace_back(cardKey(i), "");
@@ -141,7 +141,7 @@ Entries cleared() {
   for (const char* key : {kStockKey, kHomeKey, kUndoCardsKey, kUndoPrevKey, kUndoNewKey, kUndoTurnedUpKey,
                           kUndoGaveIdentityKey})
     out.emplace_back(key, "");
-  addOptions(out, Options{});
+  if (withOptions) addOptions(out, Options{});
   for (const char* key : {kMovesKey, kMinutesKey, kSecondsKey}) out.emplace_back(key, stored::intText(0));
   return out;
 }

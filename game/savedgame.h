@@ -76,8 +76,10 @@ std::string writeStack(const std::vector<int>& entries);
 // The whole record, "isGameReset" false among it.
 Entries write(const Record& record);
 // The cleared record: "isGameReset" true, every JSON key empty, the options and counters at
-// their defaults. A start fills in each of these that is missing.
-Entries cleared();
+// their defaults. A start fills in each of these that is missing. The options are also the
+// player's settings: a record refused as broken is cleared without them (`withOptions` false),
+// so that only the No answer puts them back to their defaults.
+Entries cleared(bool withOptions = true);
 
 // --- reading ---
 // The stored text of a key; nothing when the key is missing.

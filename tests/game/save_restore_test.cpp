@@ -284,6 +284,12 @@ TEST_P(RefusedRecord, IsNotOfferedButClearedAndTheOptionsShow) {
   EXPECT_FALSE(game->popups().isVisible(popup::kContinueSavedGame));
   EXPECT_TRUE(gc->getBoolForKey("isGameReset", false));
   EXPECT_EQ(stored("Card_2"), "");
+  // The settings the record shares are the player's: a refusal leaves them.
+  for (const char* key : {"GameMode", "CurTheme", "CurCardTheme", "CardFront", "WildCardHint", "isAutoHintEnable",
+                          "WildCardMode", "TotalWildCard_"}) {
+    const std::string* before = saved_cases::find(e, key);
+    EXPECT_EQ(gc->getStore()->find(key), before ? std::optional<std::string>(*before) : std::nullopt) << key;
+  }
   EXPECT_FALSE(game->isDealt());
   EXPECT_TRUE(game->popups().isOnScreen(popup::kNewGameOptions));
   EXPECT_TRUE(screen.pressStart(h));
