@@ -319,6 +319,46 @@ TEST_F(SavedLayout, ARecordBrokenAfterTheOfferIsRefusedAtYes) {
   EXPECT_TRUE(game->isDealt());
 }
 
+// A history that the reader takes (every entry names a card and a stack) but that no game made:
+// undo drops it where it does not fit the table, never crashes, and leaves every card in one
+// stack.
+TEST_F(SavedGameTest, AnUndoHistoryNoGameMadeIsDroppedWithoutHarm) {
+  gc->setIntegerForKey("totalWildCard", 5);
+  std::vector<int> stacks = {133};
+  for (int s = 1; s <= 13; ++s) stacks.push_back(s);
+  for (int seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TableRandom pick{uint64_t(seed)};
+    savedgame::Record r = saved_cases::sampleRecord();
+    for (int i = 0; i < 30; ++i) {
+      // Mostly regular cards: taking back a wild card sent home drops the history at once.
+      const int n = int(pick.below(60));
+      const int card = n < 52 ? n : n < 56 ? kWild0 : kWild1;
+      const int turned = int(pick.below(3)) == 0 ? int(pick.below(52)) : UndoHistory::kNothing;
+      r.undo.append(card, stacks[pick.below(uint32_t(stacks.size()))], stacks[pick.below(uint32_t(stacks.size()))],
+                    turned, card >= kWild0 ? int(pick.below(2)) : 0);
+    }
+    ASSERT_TRUE(gc->setStoredTexts(savedgame::write(r)));
+    if (game) game->removeFromParent();
+    game = screen.open(h);
+    h.frame();
+    yes();
+    if (HasFatalFailure()) return;
+    int press = 0;
+    for (; press < 40 && !game->savedRecord().undo.empty(); ++press) {
+      if (game->popups().isVisible(popup::kWildUndoError)) {
+        ASSERT_TRUE(h.tapNamed("btnErrorOk"));
+      }
+      h.tapNamed("btnUndo");
+      h.advance(1.0);
+    }
+    EXPECT_LT(press, 40) << "the history was neither taken back nor dropped";
+    const savedgame::Entries after = savedgame::write(game->savedRecord());
+    const savedgame::ReadResult back = savedgame::read(saved_cases::lookupOf(after));
+    EXPECT_TRUE(back.record) << back.fault;
+  }
+}
+
 // --- the save button ---
 
 // A drag of a middle rank leaves input open while the card under it is still to be turned up:
