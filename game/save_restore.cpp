@@ -82,7 +82,7 @@ savedgame::Record GamePlay::savedRecord() const {
   if (!dealt_) return r;
   for (int id = 0; id < 52; ++id) {
     r.cards[size_t(id)] = record(cards_[size_t(id)]);
-    r.cards[size_t(id)].previndex = previousStack_[size_t(id)];
+    r.cards[size_t(id)].previndex = collect_.previousStack[size_t(id)];
   }
   for (const Card* w : wildCards_) {
     savedgame::CardRecord out = record(w);
@@ -102,8 +102,8 @@ savedgame::Record GamePlay::savedRecord() const {
   r.home = ids(home());
   r.undo = undo_;
   r.moves = moves_;
-  r.minutes = minutes_;
-  r.seconds = seconds_;
+  r.minutes = clock_.time.minutes;
+  r.seconds = clock_.time.seconds;
   r.options = {GameMode, CurTheme, CurCardTheme, CardFront, WildCardHint, isAutoHintEnable, WildCardMode,
                int(wildCards_.size())};
   return r;
@@ -179,7 +179,7 @@ void GamePlay::restoreTable(const savedgame::Record& r) {
     c->setPosition(float(rec.posx), float(rec.posy));
     c->setCurStack(rec.curstack);
     c->setLocalZOrder(rec.zorder);
-    previousStack_[size_t(id)] = rec.previndex;
+    collect_.previousStack[size_t(id)] = rec.previndex;
     if (rec.isopen) c->stateOpenCard();
     // The record keeps no regular card's mark: a card lying on a foundation has the mark that
     // keeps it from being moved to another empty foundation, as it had when it was placed.
@@ -233,8 +233,7 @@ void GamePlay::restoreTable(const savedgame::Record& r) {
   // 12, 13. The hint's timer, the counters; the clock goes on from the saved time.
   scheduleAutoHint();
   moves_ = r.moves;
-  minutes_ = r.minutes;
-  seconds_ = r.seconds - 1;
+  setClock({r.minutes, r.seconds - 1});
   showMoves(moves_);
   updateGameTimer(0);
 }

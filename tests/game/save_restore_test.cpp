@@ -95,7 +95,7 @@ TEST_P(SavedGameProperty, YesGivesBackTheTableAndUndoGoesOnFromIt) {
   const std::string played = random_play::snapshot(*game, true, false);
   const savedgame::Entries record = texts(*game);
   const std::string clock = text("clock"), moves = text("moves");
-  const int minutes = game->getClockMinutes(), seconds = game->getClockSeconds();
+  const ClockTime clockTime = game->getClock();
   save();
   h.advance(3.0);  // the old screen's clock goes on; the record does not
   reopen();
@@ -107,8 +107,7 @@ TEST_P(SavedGameProperty, YesGivesBackTheTableAndUndoGoesOnFromIt) {
   expectMarksOfTheirPlace();
   EXPECT_EQ(text("clock"), clock);
   EXPECT_EQ(text("moves"), moves);
-  EXPECT_EQ(game->getClockMinutes(), minutes);
-  EXPECT_EQ(game->getClockSeconds(), seconds);
+  EXPECT_EQ(game->getClock(), clockTime);
   EXPECT_FALSE(game->popups().isVisible(popup::kNewGameOptions)) << "nothing is left to deal";
 
   undoAll(before);
