@@ -65,8 +65,11 @@ void GamePlay::startGame() {
     }
   }
 
-  // 8. Turn up the tops, then open the table for play.
-  runAction(Sequence::create(DelayTime::create(table::kDealOpenDelay), CallFunc::create([this] { openUpperCard(); }),
+  // 8. Turn up the tops and ask for the unseen messages, then open the table for play.
+  runAction(Sequence::create(DelayTime::create(table::kDealOpenDelay), CallFunc::create([this] {
+                               openUpperCard();
+                               fetchNotifications();
+                             }),
                              DelayTime::create(table::kDealPlayDelay),
                              CallFunc::create([this] { setGameState(table::kStatePlay); })));
   selection_.clear();
