@@ -412,14 +412,17 @@ TEST_F(SavedLayout, TheSaveButtonDoesNothingOutsidePlay) {
   save();
 }
 
-// The restored table waits for a touch like a dealt one: the automatic hint comes 5 s on.
-TEST_F(SavedLayout, YesSchedulesTheAutomaticHint) {
+// The restored table is met like a dealt one: the messages not seen yet are asked for, and the
+// automatic hint comes 5 s on.
+TEST_F(SavedLayout, YesAsksForTheMessagesAndSchedulesTheAutomaticHint) {
   pile(1, {id(1, 9)});
   start();
   save();
   reopen();
+  EXPECT_FALSE(game->notifications().automatic);
   EXPECT_FALSE(game->isScheduled("autoHint"));
   yes();
+  EXPECT_TRUE(game->notifications().automatic) << "the unseen messages were not asked for";
   EXPECT_TRUE(game->isScheduled("autoHint"));
   h.advance(table::kAutoHintDelay);
   EXPECT_FALSE(game->isScheduled("autoHint")) << "it runs once";
