@@ -11,6 +11,7 @@
 //   game/hints.cpp       the table's facts for the move search, the hint button, the auto hint
 //   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
 //   game/scoring.cpp     the clock, the score of a win, the options' points
+//   game/solver_use.cpp  the solver's part: the dead-end test's question, winnable deals
 //   game/save_restore.cpp  the save button, saveData, fetchData, resetData, the offer of a saved
 //                        game (the record itself: game/savedgame.h)
 //   game/table_dump.cpp  the table for the automation dump
@@ -69,6 +70,7 @@
 #include "game/leaderboard_state.h"
 #include "game/notification_state.h"
 #include "game/score_state.h"
+#include "game/solver_state.h"
 #include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
@@ -428,7 +430,10 @@ class GamePlay : public engine::Layer {
   void showWildCardStock(int stock);
 
   // --- deal and state ---
+  // Deals a new game; with winnable deals on, once the solver has proved one won.
   void startGame();
+  // Deals at once from the game's generator (or the plan the solver chose).
+  void dealGame();
   // Lays a given table out at once and opens it for play (restoring a game, and tests).
   void setUpTable(const TableSetup& setup);
   void openUpperCard();
@@ -491,6 +496,16 @@ class GamePlay : public engine::Layer {
   int previousStack(int cardId) const { return collect_.previousStack[size_t(cardId)]; }
   void setPreviousStack(int cardId, int stack) { collect_.previousStack[size_t(cardId)] = stack; }
   const DeadEndState& deadEnd() const { return deadEnd_; }
+  // The solver's part (game/solver_use.cpp): the dead-end test asks it whether a table with
+  // moves left is lost; with winnable deals on, a new game deals a seed the solver proved won.
+  void askSolverWhetherLost();
+  void onSolverDeadEndAnswer(const solver::Result& result);
+  void findWinnableDeal();
+  void onWinnableDealAnswer(const solver::Result& result);
+  static bool winnableDealsOn();
+  const SolverState& solverState() const { return solver_; }
+  // The script's sync: the solver's answers in flight are waited for and taken in now.
+  bool finishSolverSearches(std::chrono::milliseconds max) { return !solver_.runner || solver_.runner->finishNow(max); }
   // The win panel's fireworks (ui/win_panel.cpp).
   void createFireWorks();
   void blastFireWorks(engine::Vec2 at);
@@ -633,7 +648,14 @@ class GamePlay : public engine::Layer {
   bool isTableComplete() const;
   // Whether the table is at rest for the dead-end test: in play, no finger down, nothing held.
   bool isSettled() const;
-  void noteSettlingAction() { deadEnd_.pending = true; }
+  void noteSettlingAction() {
+    deadEnd_.pending = true;
+    forgetSolverVerdict();
+  }
+  // An action changed the table: the solver's question about the old one is dropped.
+  void forgetSolverVerdict();
+  void showNoUsefulMoves();
+  solver::SolverRunner& solverRunner();
   ScoreOptions scoreOptions() const;
   // online/leaderboard.cpp
   void readLeaderboardAnswer(const online::JsonObject& data);
@@ -711,6 +733,7 @@ class GamePlay : public engine::Layer {
   HintState hints_;
   CollectState collect_;
   DeadEndState deadEnd_;
+  SolverState solver_;
   ScoreState score_;
   WinPanelLabels winPanel_;
   OptionPointsLabels optionPoints_;
