@@ -159,7 +159,10 @@ int runWindow(const quindle::LaunchOptions& o) {
   SdlBackend::installWindowed();
   SdlFontRenderer::install();
   std::string error;
-  auto window = SdlWindow::open({o.windowWidth, o.windowHeight, "Quindle"}, &error);
+  WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  auto window = SdlWindow::open(wo, &error);
   if (!window) {
     std::fprintf(stderr, "quindle: %s (try --headless)\n", error.c_str());
     SdlBackend::shutdown();

@@ -31,7 +31,8 @@ GamePlay::GamePlay() {
   initPoints();
   initGame();
   createAllListener();
-  schedule("updateGame", [this](float dt) { updateGame(dt); });
+  // Refreshes what moves and input change, so it asks for no frames of its own.
+  schedulePassive("updateGame", [this](float dt) { updateGame(dt); });
   // Until the game screen has its options panel, a game deals at once with the stored options.
   loadOptionGlobals();
   startGame();

@@ -15,9 +15,13 @@ uint64_t nextArrival() {
   static uint64_t counter = 0;
   return ++counter;
 }
+uint64_t nextUid() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
 }  // namespace
 
-Node::Node() : orderOfArrival_(nextArrival()) {}
+Node::Node() : orderOfArrival_(nextArrival()), uid_(nextUid()) {}
 
 Node::~Node() {
   Director* d = Director::getInstance();
@@ -280,6 +284,10 @@ void Node::scheduleOnce(const std::string& key, TimerCallback cb, float delay) {
   schedule(key, std::move(cb), 0, 0, delay);
 }
 
+void Node::schedulePassive(const std::string& key, TimerCallback cb) {
+  Director::getInstance()->getScheduler().schedule(this, key, std::move(cb), 0, kRepeatForever, 0, true);
+}
+
 void Node::unschedule(const std::string& key) {
   if (timerCount_ > 0) Director::getInstance()->getScheduler().unschedule(this, key);
 }
@@ -345,6 +353,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
   const auto& sorted = getSortedChildren();
   size_t i = 0;
   for (; i < sorted.size() && sorted[i]->localZ_ < 0; ++i) sorted[i]->visit(renderer, toWorld, childOpacity, childColor);
+  renderer.beginNode(uid_);
   draw(renderer, toWorld, Color4B{color, opacity});
   for (; i < sorted.size(); ++i) sorted[i]->visit(renderer, toWorld, childOpacity, childColor);
 }

@@ -82,6 +82,8 @@ class Node {
   void setTag(int tag) { tag_ = tag; }
   const std::string& getName() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
+  // Unique for the process and never reused, unlike the node's address.
+  uint64_t getUid() const { return uid_; }
 
   // --- geometry ---
   void setPosition(Vec2 p) { position_ = p; }
@@ -169,6 +171,9 @@ class Node {
   void schedule(const std::string& key, TimerCallback cb, float interval = 0, unsigned repeat = kRepeatForever,
                 float delay = 0);
   void scheduleOnce(const std::string& key, TimerCallback cb, float delay);
+  // Calls back in every frame that runs, but asks for no frame itself: for refreshes that only
+  // follow what input, actions and other timers change, so that an idle window can sleep.
+  void schedulePassive(const std::string& key, TimerCallback cb);
   void unschedule(const std::string& key);
   void unscheduleAllCallbacks();
   bool isScheduled(const std::string& key) const;
@@ -208,6 +213,7 @@ class Node {
   mutable std::vector<Node*> sorted_;   // draw order
   mutable bool listDirty_ = false, sortDirty_ = false;
   uint64_t orderOfArrival_ = 0;
+  uint64_t uid_ = 0;
 
   int tag_ = kInvalidTag;
   std::string name_;

@@ -26,10 +26,11 @@ void Scheduler::kill(Timer& t) {
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
-                         float delay) {
+                         float delay, bool passive) {
   if (Timer* old = find(target, key)) kill(*old);
   Timer t{target, key, std::move(cb), std::max(0.0f, interval), std::max(0.0f, delay),
           repeat == Node::kRepeatForever ? kForever : repeat + 1};
+  t.passive = passive;
   if (target) ++target->timerCount_;
   (updating_ ? added_ : timers_).push_back(std::move(t));
 }
@@ -56,6 +57,19 @@ size_t Scheduler::timerCount() const {
   for (auto* list : {&timers_, &added_})
     for (auto& t : *list) n += t.dead ? 0 : 1;
   return n;
+}
+
+double Scheduler::timeToNextCall() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (auto* list : {&timers_, &added_})
+    for (const Timer& t : *list) {
+      if (t.dead || t.passive) continue;
+      if (t.target && (!t.target->isRunning() || t.target->isPaused())) continue;
+      if (t.interval <= 0 && (t.firstDone || t.delay <= 0)) return 0;
+      const double period = t.firstDone ? t.interval : (t.delay > 0 ? t.delay : t.interval);
+      next = std::min(next, std::max(0.0, period - t.elapsed));
+    }
+  return next;
 }
 
 void Scheduler::update(double dt) {

@@ -250,6 +250,7 @@ void ParticleSystem::resetSystem() {
   elapsed_ = 0;
   emitCounter_ = 0;
   active_ = true;
+  scheduleUpdate();
 }
 
 void ParticleSystem::emit(const AffineTransform& toWorld) {
@@ -322,7 +323,11 @@ void ParticleSystem::update(float dt) {
                std::clamp(p.color.b + p.colorDelta.b * dt, 0.0f, 1.0f), std::clamp(p.color.a + p.colorDelta.a * dt, 0.0f, 1.0f)};
     ++i;
   }
-  if (!active_ && particles_.empty() && autoRemove_ && getParent()) removeFromParent();
+  if (!active_ && particles_.empty()) {
+    // A finished effect asks for no more frames until it is reset.
+    unscheduleUpdate();
+    if (autoRemove_ && getParent()) removeFromParent();
+  }
 }
 
 const Texture* ParticleSystem::texture() {

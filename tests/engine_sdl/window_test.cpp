@@ -25,7 +25,9 @@ class Window : public ::testing::Test {
   void SetUp() override {
     SdlBackend::installHeadless();
     std::string error;
-    window_ = SdlWindow::open({540, 960, "test"}, &error);
+    WindowOptions options;
+    options.title = "test";
+    window_ = SdlWindow::open(options, &error);
     if (!window_) GTEST_SKIP() << "no window on this machine: " << error;
     director_ = std::make_unique<Director>();
     director_->getView().setFrameSize(window_->frameSize());

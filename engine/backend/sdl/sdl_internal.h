@@ -46,6 +46,8 @@ class SdlCanvas;
 namespace sdl {
 // A canvas drawing into an existing renderer (a window's); the renderer stays the caller's.
 std::unique_ptr<SdlCanvas> wrapRenderer(SDL_Renderer* renderer);
+// A canvas drawing straight into 32-bit pixels the caller keeps (a window's framebuffer).
+std::unique_ptr<SdlCanvas> wrapSurface(SDL_Surface* surface);
 SDL_Renderer* rendererOf(SdlCanvas& canvas);
 }  // namespace sdl
 }  // namespace engine

@@ -31,6 +31,8 @@ void narrow(double t0, double dt, double minT, double maxT, double& lo, double& 
 // Doubles to ints without overflow, however far off or small a quad is.
 inline int64_t toFixed(double v) { return int64_t(std::clamp(v, -1e12, 1e12)); }
 inline int toPixel(double v) { return int(std::clamp(v, -1e7, 1e7)); }
+// A step per pixel; small enough that 2^24 pixels of them still fit in 64 bits.
+inline int64_t toStep(double v) { return int64_t(std::clamp(v, -double(int64_t(1) << 38), double(int64_t(1) << 38))); }
 
 struct Span {
   uint32_t colour = 0xffffff;  // tint, 0x00RRGGBB
@@ -141,7 +143,8 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
     minY = std::min(minY, Y); maxY = std::max(maxY, Y);
   }
   const int y0 = std::max(clip.y, toPixel(std::floor(minY))), y1 = std::min(clip.y + clip.h, toPixel(std::ceil(maxY)));
-  const int cx0 = std::max(clip.x, toPixel(std::floor(minX))), cx1 = std::min(clip.x + clip.w, toPixel(std::ceil(maxX)));
+  const int bx0 = toPixel(std::floor(minX)), bx1 = toPixel(std::ceil(maxX));
+  const int cx0 = std::max(clip.x, bx0), cx1 = std::min(clip.x + clip.w, bx1);
   if (y0 >= y1 || cx0 >= cx1) return;
 
   Span span;
@@ -164,16 +167,67 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
     // Local coordinates of the centre of pixel x in this row: u = lu0 + ia (x + 0.5), v likewise.
     const double py = y + 0.5;
     const double lu0 = -ia * mx + ic * (py - my), lv0 = -ib * mx + id * (py - my);
-    double lo = cx0, hi = cx1;
+    // The span and its texel steps come from the quad alone, the clip only cuts them, so a
+    // part of the frame redrawn under a clip gets exactly the pixels of a whole redraw.
+    double lo = bx0, hi = bx1;
     narrow(lu0, ia, 0, w, lo, hi);
     narrow(lv0, ib, 0, h, lo, hi);
-    const int xs = std::max(cx0, toPixel(std::ceil(lo))), xe = std::min(cx1, toPixel(std::ceil(hi)));
+    const int start = toPixel(std::ceil(lo));
+    const int xs = std::max(cx0, start), xe = std::min(cx1, toPixel(std::ceil(hi)));
     if (xs >= xe) continue;
     auto* row = reinterpret_cast<uint32_t*>(dstPixels + size_t(y) * size_t(dst->pitch));
-    // Texel coordinates in 16.16 fixed point, stepped per pixel.
-    const double tu = u0 + su * (lu0 + ia * (xs + 0.5)), tv = v0 + sv * (lv0 + ib * (xs + 0.5));
-    run(span, row, xs, xe, toFixed(std::floor(tu * 65536.0)), toFixed(std::floor(tv * 65536.0)),
-        toFixed(su * ia * 65536.0), toFixed(sv * ib * 65536.0));
+    // Texel coordinates in 16.16 fixed point, stepped per pixel from the span's own start.
+    const double tu = u0 + su * (lu0 + ia * (start + 0.5)), tv = v0 + sv * (lv0 + ib * (start + 0.5));
+    const int64_t du = toStep(su * ia * 65536.0), dv = toStep(sv * ib * 65536.0);
+    const int64_t skipped = xs - start;
+    run(span, row, xs, xe, toFixed(std::floor(tu * 65536.0)) + skipped * du,
+        toFixed(std::floor(tv * 65536.0)) + skipped * dv, du, dv);
+  }
+}
+
+void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_Surface* src, const SDL_Rect& from,
+                Color4B color, BlendMode blend) {
+  SDL_Rect to{x, y, from.w, from.h}, cut;
+  if (!SDL_IntersectRect(&to, &clip, &cut)) return;
+  Span span;
+  span.colour = (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+  span.alpha = color.a;
+  span.src = src;
+  span.rx = from.x;
+  span.ry = from.y;
+  span.rw = from.w;
+  span.rh = from.h;
+  const bool plainColour = color.r == 255 && color.g == 255 && color.b == 255;
+  const bool additive = blend == BlendMode::Additive;
+  auto* const dstPixels = static_cast<uint8_t*>(dst->pixels);
+  const int64_t one = int64_t(1) << 16;
+  for (int row = cut.y; row < cut.y + cut.h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch));
+    const int64_t fu = int64_t(from.x + (cut.x - x)) * one, fv = int64_t(from.y + (row - y)) * one;
+    if (plainColour)
+      (additive ? runSpanOf<true, true, true, true> : runSpanOf<true, true, false, true>)(span, out, cut.x, cut.x + cut.w, fu, fv, one, 0);
+    else
+      (additive ? runSpanOf<true, false, true, true> : runSpanOf<true, false, false, true>)(span, out, cut.x, cut.x + cut.w, fu, fv, one, 0);
+  }
+}
+
+void rasterFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Rect& rect, Color4B color, BlendMode blend) {
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&rect, &clip, &cut)) return;
+  if (color.a == 255 && blend == BlendMode::Normal) {
+    SDL_FillRect(dst, &cut, 0xff000000u | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
+    return;
+  }
+  Span span;
+  span.colour = (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+  span.alpha = color.a;
+  auto* const dstPixels = static_cast<uint8_t*>(dst->pixels);
+  for (int row = cut.y; row < cut.y + cut.h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch));
+    if (blend == BlendMode::Additive)
+      runSpanOf<false, false, true, true>(span, out, cut.x, cut.x + cut.w, 0, 0, 0, 0);
+    else
+      runSpanOf<false, false, false, true>(span, out, cut.x, cut.x + cut.w, 0, 0, 0, 0);
   }
 }
 
