@@ -319,6 +319,17 @@ Color4B SdlCanvas::readPixel(int x, int y) const {
   return {px[0], px[1], px[2], px[3]};
 }
 
+std::vector<unsigned char> SdlCanvas::readPixels() const {
+  const int w = width(), h = height();
+  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
+  if (impl_->surface)
+    SDL_ConvertPixels(w, h, impl_->surface->format->format, impl_->surface->pixels, impl_->surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+  else
+    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+  return out;
+}
+
 namespace sdl {
 std::unique_ptr<SdlCanvas> wrapRenderer(SDL_Renderer* renderer) {
   auto impl = std::make_unique<SdlCanvas::Impl>();

@@ -51,6 +51,8 @@ class SdlCanvas : public Renderer {
   bool savePNG(const std::string& path, std::string* error = nullptr) const;
   // One pixel of the frame drawn so far (x from the left, y from the top).
   Color4B readPixel(int x, int y) const;
+  // The whole frame drawn so far: rows from the top, R, G, B, A bytes a pixel.
+  std::vector<unsigned char> readPixels() const;
 
   Impl& impl() { return *impl_; }
 

@@ -200,6 +200,23 @@ void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_
   const bool plainColour = color.r == 255 && color.g == 255 && color.b == 255;
   const bool additive = blend == BlendMode::Additive;
   auto* const dstPixels = static_cast<uint8_t*>(dst->pixels);
+  if (plainColour && !additive && color.a == 255) {
+    // Most of every frame: a picture as it is over what is below.
+    const auto* srcPixels = static_cast<const uint8_t*>(src->pixels);
+    for (int row = cut.y; row < cut.y + cut.h; ++row) {
+      auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch)) + cut.x;
+      const auto* in = reinterpret_cast<const uint32_t*>(srcPixels + size_t(from.y + row - y) * size_t(src->pitch)) +
+                       (from.x + cut.x - x);
+      for (int i = 0; i < cut.w; ++i) {
+        const uint32_t p = in[i], a = p >> 24;
+        if (a == 255)
+          out[i] = p;
+        else if (a != 0)
+          out[i] = blendOver(out[i], p & 0xffffffu, a);
+      }
+    }
+    return;
+  }
   const int64_t one = int64_t(1) << 16;
   for (int row = cut.y; row < cut.y + cut.h; ++row) {
     auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch));
