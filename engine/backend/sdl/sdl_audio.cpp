@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef QUINDLE_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <cstdio>
 
@@ -9,14 +12,40 @@
 
 namespace engine {
 
+namespace {
+
+#ifdef QUINDLE_HAVE_ALSA
+// ALSA reports every configuration it tried on a machine without a sound card, line by line.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The library's own reports are held back while the device is looked for; a missing device is
+// told once, below.
+struct QuietSoundProbe {
+  QuietSoundProbe() {
+#ifdef QUINDLE_HAVE_ALSA
+    snd_lib_error_set_handler(&quietAlsa);
+#endif
+  }
+  ~QuietSoundProbe() {
+#ifdef QUINDLE_HAVE_ALSA
+    snd_lib_error_set_handler(nullptr);
+#endif
+  }
+};
+
+}  // namespace
+
 SdlAudioEngine::SdlAudioEngine() {
+  QuietSoundProbe quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "quindle: no sound (%s)\n", SDL_GetError());
+    std::fprintf(stderr, "quindle: no sound device, sound is off\n");
     return;
   }
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::fprintf(stderr, "quindle: no sound (%s)\n", Mix_GetError());
+    std::fprintf(stderr, "quindle: no sound device, sound is off\n");
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
