@@ -25,6 +25,8 @@ bool parseSize(std::string_view s, int& w, int& h) {
 
 }  // namespace
 
+bool isRendererName(std::string_view name) { return name == "surface" || name == "software" || name == "opengl"; }
+
 std::string launchUsage() {
   return "usage: quindle [options]\n"
          "  --headless          run without a window (with --script: simulated time)\n"
@@ -35,6 +37,11 @@ std::string launchUsage() {
          "  --seed N            seed every random choice with N instead of the time\n"
          "  --script FILE       run an automation script in simulated time (in the window\n"
          "                      too, without --headless; screenshots are then window-sized)\n"
+         "  --renderer NAME     how the window draws: surface (default: only what changed, in\n"
+         "                      its own pixels), software or opengl (SDL's renderers, whole\n"
+         "                      frames); also $QUINDLE_RENDERER\n"
+         "  --frame-log FILE    write a line for every frame the window presents: its number,\n"
+         "                      CLOCK_MONOTONIC nanoseconds, pixels and rectangles presented\n"
          "  --version           print the version and exit\n"
          "  --help              print this and exit\n";
 }
@@ -74,6 +81,14 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
       if (!value(o.configFile)) return r;
     } else if (arg == "--script") {
       if (!value(o.scriptFile)) return r;
+    } else if (arg == "--renderer") {
+      if (!value(o.renderer)) return r;
+      if (!isRendererName(o.renderer)) {
+        r.error = "--renderer wants surface, software or opengl, not \"" + o.renderer + "\"";
+        return r;
+      }
+    } else if (arg == "--frame-log") {
+      if (!value(o.frameLog)) return r;
     } else if (arg == "--seed") {
       if (!value(v)) return r;
       long n = 0;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/view.h"
 
@@ -16,6 +17,8 @@ struct LaunchOptions {
   std::string dataDir;
   std::string configFile;
   std::string scriptFile;
+  std::string renderer;  // empty: $QUINDLE_RENDERER, else the best for the machine
+  std::string frameLog;  // a line for every frame the window presents
   std::optional<long> seed;
   bool help = false;
   bool version = false;
@@ -28,6 +31,8 @@ struct ParsedLaunch {
 };
 
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv);
+// The names --renderer takes.
+bool isRendererName(std::string_view name);
 std::string launchUsage();
 
 // The whole design width shows on screens taller than 1.77 times their width; otherwise the

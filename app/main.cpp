@@ -16,7 +16,6 @@
 #include "app/game_controller.h"
 #include "app/launch_options.h"
 #include "engine/automation/driver.h"
-#include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_font.h"
@@ -156,16 +155,41 @@ int runHeadless(const quindle::LaunchOptions& o) {
 }
 
 int runWindow(const quindle::LaunchOptions& o) {
+  std::string rendererName = o.renderer;
+  if (const char* env = std::getenv("QUINDLE_RENDERER"); rendererName.empty() && env && *env) {
+    rendererName = env;
+    if (!quindle::isRendererName(rendererName)) {
+      std::fprintf(stderr, "quindle: QUINDLE_RENDERER wants surface, software or opengl, not \"%s\"\n", env);
+      return 2;
+    }
+  }
+  FILE* frameLog = nullptr;
+  if (!o.frameLog.empty() && !(frameLog = std::fopen(o.frameLog.c_str(), "w"))) {
+    std::fprintf(stderr, "quindle: cannot write the frame log %s\n", o.frameLog.c_str());
+    return 2;
+  }
   SdlBackend::installWindowed();
   SdlFontRenderer::install();
   std::string error;
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
+  if (auto r = windowRendererNamed(rendererName)) wo.renderer = *r;
   auto window = SdlWindow::open(wo, &error);
+  if (window)
+    window->onPresent = [frameLog](const PresentedFrame& f) {
+      if (frameLog) {
+        std::fprintf(frameLog, "%llu %lld %ld %d\n", static_cast<unsigned long long>(f.number),
+                     static_cast<long long>(f.monotonicNs), f.pixels, f.rects);
+        std::fflush(frameLog);
+      }
+      // The sound device once the first picture is up: looking for one can take a while.
+      if (f.number == 1) AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
+    };
   if (!window) {
     std::fprintf(stderr, "quindle: %s (try --headless)\n", error.c_str());
     SdlBackend::shutdown();
+    if (frameLog) std::fclose(frameLog);
     return 1;
   }
   int status = 0;
@@ -173,13 +197,6 @@ int runWindow(const quindle::LaunchOptions& o) {
     Director director;
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
-    window->onEnterBackground = [] {
-      if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->pauseAll();
-    };
-    window->onEnterForeground = [] {
-      if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->resumeAll();
-    };
-    AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
     if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, window->frameSize());
     if (!o.scriptFile.empty())
       status = runScript(director, o.scriptFile, window.get());
@@ -189,6 +206,7 @@ int runWindow(const quindle::LaunchOptions& o) {
   }
   window.reset();
   SdlBackend::shutdown();
+  if (frameLog) std::fclose(frameLog);
   return status;
 }
 

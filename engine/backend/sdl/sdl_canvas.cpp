@@ -345,6 +345,8 @@ std::unique_ptr<SdlCanvas> wrapSurface(SDL_Surface* surface) {
 SDL_Renderer* rendererOf(SdlCanvas& canvas) { return canvas.impl().renderer; }
 }  // namespace sdl
 
+void dropScaledPictures() { sdl::ScaledPictures::instance().clear(); }
+
 bool saveSceneScreenshot(Director& director, const std::string& path, float scale, std::string* error) {
   const Size visible = director.getVisibleSize();
   auto canvas = SdlCanvas::createOffscreen(int(std::lround(visible.width * scale)),

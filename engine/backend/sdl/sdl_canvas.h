@@ -60,6 +60,9 @@ class SdlCanvas : public Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
+// Forgets the pictures scaled to the sizes they were drawn at; they are made again when drawn.
+void dropScaledPictures();
+
 // Draws the running scene into a fresh offscreen canvas at one pixel per design unit (the
 // visible size) or at `scale`, and writes it as a PNG.
 bool saveSceneScreenshot(Director& director, const std::string& path, float scale = 1, std::string* error = nullptr);

@@ -232,7 +232,13 @@ void rasterFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Rect& rect, Co
   SDL_Rect cut;
   if (!SDL_IntersectRect(&rect, &clip, &cut)) return;
   if (color.a == 255 && blend == BlendMode::Normal) {
-    SDL_FillRect(dst, &cut, 0xff000000u | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
+    // Plain stores: SDL's fill streams past the cache, and the pixels are drawn over at once.
+    const uint32_t px = 0xff000000u | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+    auto* const pixels = static_cast<uint8_t*>(dst->pixels);
+    for (int row = cut.y; row < cut.y + cut.h; ++row) {
+      auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(row) * size_t(dst->pitch)) + cut.x;
+      std::fill(out, out + cut.w, px);
+    }
     return;
   }
   Span span;

@@ -49,7 +49,7 @@ AxisFilter axisFilter(int src, int dst) {
   return f;
 }
 
-inline uint32_t toByte(float v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); }
+inline uint32_t toByte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : uint32_t(v + 0.5f); }
 
 }  // namespace
 
@@ -58,44 +58,61 @@ SDL_Surface* resample(const SDL_Surface* src, const SDL_Rect& from, int width, i
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat);
   if (!out) return nullptr;
   const AxisFilter fx = axisFilter(from.w, width), fy = axisFilter(from.h, height);
-  // Rows of the source, resampled across: premultiplied a, r, g, b.
-  std::vector<float> across(size_t(width) * size_t(from.h) * 4);
+  // Source rows are resampled across on demand into a few slots: an output row needs only the
+  // rows under its taps, and those only move down, so each is made once and the work stays in
+  // the cache. Both passes work on premultiplied a, r, g, b floats, four to a pixel.
+  size_t span = 1;
+  for (size_t y = 0; y + 1 < fy.first.size(); ++y) span = std::max(span, fy.first[y + 1] - fy.first[y]);
+  const size_t slots = span + 1, rowFloats = size_t(width) * 4;
+  std::vector<float> across(slots * rowFloats), premul(size_t(from.w) * 4), acc(rowFloats);
+  std::vector<int> slotRow(slots, -1);
   const auto* srcPixels = static_cast<const uint8_t*>(src->pixels);
-  for (int y = 0; y < from.h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(srcPixels + size_t(from.y + y) * size_t(src->pitch)) + from.x;
-    float* o = &across[size_t(y) * size_t(width) * 4];
-    for (int x = 0; x < width; ++x, o += 4) {
-      float a = 0, r = 0, g = 0, b = 0;
-      for (size_t t = fx.first[size_t(x)]; t < fx.first[size_t(x) + 1]; ++t) {
-        const uint32_t p = row[fx.taps[t].index];
-        const float pa = float(p >> 24) * fx.taps[t].weight;
-        a += pa;
-        r += pa * float((p >> 16) & 0xff);
-        g += pa * float((p >> 8) & 0xff);
-        b += pa * float(p & 0xff);
-      }
-      o[0] = a;
-      o[1] = r;
-      o[2] = g;
-      o[3] = b;
+  auto rowAcross = [&](int y) -> const float* {
+    const size_t slot = size_t(y) % slots;
+    float* o = &across[slot * rowFloats];
+    if (slotRow[slot] == y) return o;
+    slotRow[slot] = y;
+    const auto* in = reinterpret_cast<const uint32_t*>(srcPixels + size_t(from.y + y) * size_t(src->pitch)) + from.x;
+    for (int x = 0; x < from.w; ++x) {
+      const uint32_t p = in[x];
+      const float a = float(p >> 24), k = a * (1.0f / 255.0f);
+      float* r = &premul[size_t(x) * 4];
+      r[0] = a;
+      r[1] = float((p >> 16) & 0xff) * k;
+      r[2] = float((p >> 8) & 0xff) * k;
+      r[3] = float(p & 0xff) * k;
     }
-  }
+    for (int x = 0; x < width; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (size_t t = fx.first[size_t(x)]; t < fx.first[size_t(x) + 1]; ++t) {
+        const float* p = &premul[size_t(fx.taps[t].index) * 4];
+        const float w = fx.taps[t].weight;
+        for (int c = 0; c < 4; ++c) sum[c] += p[c] * w;
+      }
+      for (int c = 0; c < 4; ++c) o[size_t(x) * 4 + size_t(c)] = sum[c];
+    }
+    return o;
+  };
   auto* outPixels = static_cast<uint8_t*>(out->pixels);
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(outPixels + size_t(mirrorY ? height - 1 - y : y) * size_t(out->pitch));
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (size_t t = fy.first[size_t(y)]; t < fy.first[size_t(y) + 1]; ++t) {
+      const float* __restrict in = rowAcross(fy.taps[t].index);
+      float* __restrict sum = acc.data();
+      const float w = fy.taps[t].weight;
+      // A pixel's four at a time, which the compiler makes one vector operation.
+      for (size_t x = 0; x < rowFloats; x += 4)
+        for (size_t c = 0; c < 4; ++c) sum[x + c] += in[x + c] * w;
+    }
+    auto* dst = reinterpret_cast<uint32_t*>(outPixels + size_t(mirrorY ? height - 1 - y : y) * size_t(out->pitch));
     for (int x = 0; x < width; ++x) {
-      float a = 0, r = 0, g = 0, b = 0;
-      for (size_t t = fy.first[size_t(y)]; t < fy.first[size_t(y) + 1]; ++t) {
-        const float* i = &across[(size_t(fy.taps[t].index) * size_t(width) + size_t(x)) * 4];
-        const float w = fy.taps[t].weight;
-        a += i[0] * w;
-        r += i[1] * w;
-        g += i[2] * w;
-        b += i[3] * w;
-      }
+      const float* p = &acc[size_t(x) * 4];
       uint32_t px = 0;
-      if (a > 0.5f) px = (toByte(a) << 24) | (toByte(r / a) << 16) | (toByte(g / a) << 8) | toByte(b / a);
-      row[mirrorX ? width - 1 - x : x] = px;
+      if (p[0] > 0.5f) {
+        const float k = 255.0f / p[0];
+        px = (toByte(p[0]) << 24) | (toByte(p[1] * k) << 16) | (toByte(p[2] * k) << 8) | toByte(p[3] * k);
+      }
+      dst[mirrorX ? width - 1 - x : x] = px;
     }
   }
   return out;

@@ -1,0 +1,354 @@
+// The real window under Xvfb, as a player's desktop runs it. Starts the game on a display of
+// its own, then prints what a player's machine pays:
+//   - the first frame of the splash after exec, over several fresh starts (median);
+//   - resident memory and threads at the dealt table;
+//   - 10 s idle at the table, 10 s of a card dragged at 60 Hz through X's own input (XTest),
+//     10 s idle with the game clock running: CPU time of the game and of the X server, frames
+//     presented, pixels a frame.
+// Figures only, no pass or fail: the goals are printed beside them.
+//
+//   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--keep]
+//     --all      every way of drawing: surface, surface with SDL's framebuffer acceleration,
+//                SDL's software renderer with and without it, SDL's opengl renderer
+//     --starts N fresh starts for the first-frame figure (default 5)
+//     --keep     keep the scratch data folders
+//     --first-only  only the first-frame figure
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Starts a program with extra environment; null pid on failure.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env = extraEnv;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    const std::string key = kv.substr(0, kv.find('='));
+    if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return x.rfind(key + "=", 0) == 0; }))
+      env.push_back(kv);
+  }
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  return pid;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    sleepFor(0.02);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Nanoseconds on a CPU of all the process's threads.
+int64_t cpuNs(pid_t pid) {
+  int64_t total = 0;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(dir, ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    int64_t run = 0;
+    if (in >> run) total += run;
+  }
+  return total;
+}
+
+std::string statusField(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field + ":", 0) == 0) {
+      std::string v = line.substr(field.size() + 1);
+      v.erase(0, v.find_first_not_of(" \t"));
+      return v;
+    }
+  return "?";
+}
+
+struct Frame {
+  int64_t ns = 0;
+  long pixels = 0;
+};
+
+std::vector<Frame> readFrames(const std::string& path) {
+  std::vector<Frame> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    unsigned long long n = 0;
+    Frame f;
+    int rects = 0;
+    if (l >> n >> f.ns >> f.pixels >> rects) out.push_back(f);
+  }
+  return out;
+}
+
+struct Xvfb {
+  pid_t pid = 0;
+  std::string display;
+  Display* x = nullptr;
+
+  bool start() {
+    for (int n = 90; n < 140 && !pid; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      display = ":" + std::to_string(n);
+      pid = spawn({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"}, {});
+      for (int i = 0; i < 100 && pid; ++i) {
+        if ((x = XOpenDisplay(display.c_str()))) return true;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;  // the display was taken after all
+        sleepFor(0.05);
+      }
+      if (pid) stop(pid);
+      pid = 0;
+    }
+    return false;
+  }
+  ~Xvfb() {
+    if (x) XCloseDisplay(x);
+    stop(pid);
+  }
+};
+
+// The top-level window titled `title`, and its place on the screen.
+bool findWindow(Display* d, const char* title, int& x, int& y) {
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(d, children[i], &name) && name) {
+      if (std::strcmp(name, title) == 0) {
+        Window child = 0;
+        found = XTranslateCoordinates(d, children[i], root, 0, 0, &x, &y, &child);
+      }
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+struct Mode {
+  const char* name;
+  const char* renderer;
+  const char* framebufferAcceleration;  // null: SDL's own choice
+};
+
+struct Phase {
+  double cpuPercent = 0, xPercent = 0;
+  size_t frames = 0;
+  long pixelsPerFrame = 0;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+class Bench {
+ public:
+  Bench(std::string program, fs::path scratch, Xvfb& x) : program_(std::move(program)), scratch_(std::move(scratch)), x_(x) {}
+
+  pid_t launch(const Mode& m, const std::string& tag, const std::string& frameLog) {
+    const fs::path data = scratch_ / ("data-" + tag);
+    fs::remove_all(data);
+    std::vector<std::string> env = {"DISPLAY=" + x_.display};
+    if (m.framebufferAcceleration) env.push_back(std::string("SDL_FRAMEBUFFER_ACCELERATION=") + m.framebufferAcceleration);
+    return spawn({program_, "--data-dir", data.string(), "--seed", "7", "--renderer", m.renderer, "--frame-log", frameLog},
+                 env);
+  }
+
+  // Milliseconds from exec to the first presented frame, or NaN.
+  double firstFrame(const Mode& m, int run) {
+    const std::string log = (scratch_ / ("first-" + std::to_string(run) + ".log")).string();
+    fs::remove(log);
+    const int64_t t0 = monotonicNs();
+    const pid_t pid = launch(m, "first", log);
+    double ms = NAN;
+    for (int i = 0; i < 500 && std::isnan(ms); ++i) {
+      const auto frames = readFrames(log);
+      if (!frames.empty()) ms = double(frames[0].ns - t0) / 1e6;
+      else sleepFor(0.002);
+    }
+    stop(pid);
+    return ms;
+  }
+
+  Phase measure(pid_t pid, const std::string& log, double seconds, const std::function<void(double)>& during) {
+    const size_t frames0 = readFrames(log).size();
+    const int64_t cpu0 = cpuNs(pid), x0 = cpuNs(x_.pid);
+    const auto start = Clock::now();
+    during(seconds);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    Phase p;
+    p.cpuPercent = double(cpuNs(pid) - cpu0) / 1e9 / wall * 100;
+    p.xPercent = double(cpuNs(x_.pid) - x0) / 1e9 / wall * 100;
+    const auto frames = readFrames(log);
+    p.frames = frames.size() - frames0;
+    long pixels = 0;
+    for (size_t i = frames0; i < frames.size(); ++i) pixels += frames[i].pixels;
+    p.pixelsPerFrame = p.frames ? pixels / long(p.frames) : 0;
+    return p;
+  }
+
+  void run(const Mode& m, int starts, bool firstOnly) {
+    std::printf("\n== %s\n", m.name);
+    std::vector<double> firsts;
+    for (int i = 0; i < starts; ++i) firsts.push_back(firstFrame(m, i));
+    std::string list;
+    for (double f : firsts) list += (list.empty() ? "" : ", ") + std::to_string(int(std::lround(f)));
+    const double first = median(firsts);
+    std::printf("first splash frame after exec: %.0f ms (median of %d fresh starts: %s)   goal <= 70 ms: %s\n", first,
+                starts, list.c_str(), first <= 70 ? "met" : "MISSED");
+    if (firstOnly) return;
+
+    const std::string log = (scratch_ / "table.log").string();
+    fs::remove(log);
+    const pid_t pid = launch(m, "table", log);
+    // The splash (4 s), the menu's hand-over and the deal (7 s).
+    sleepFor(13);
+    int wx = 0, wy = 0;
+    if (waitpid(pid, nullptr, WNOHANG) == pid || !findWindow(x_.x, "Quindle", wx, wy)) {
+      std::printf("the game did not open its window\n");
+      stop(pid);
+      return;
+    }
+    const std::string rss = statusField(pid, "VmRSS"), threads = statusField(pid, "Threads");
+    const double rssMb = std::atof(rss.c_str()) / 1024;
+    std::printf("resident memory at the dealt table: %.1f MB, %s threads   goal < 50 MB: %s\n", rssMb, threads.c_str(),
+                rssMb < 50 ? "met" : "MISSED");
+
+    auto idle = [](double s) { sleepFor(s); };
+    const Phase still = measure(pid, log, 10, idle);
+    // The top card of the first pile, carried round the felt at 60 Hz and let go where it was
+    // picked up (it slides home).
+    const int cardX = wx + 45, cardY = wy + 315;
+    auto drag = [&](double s) {
+      Display* d = x_.x;
+      XTestFakeMotionEvent(d, -1, cardX, cardY, CurrentTime);
+      XTestFakeButtonEvent(d, 1, True, CurrentTime);
+      XFlush(d);
+      const auto begin = Clock::now();
+      const int steps = int(s * 60);
+      for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / 60;
+        const double a = t * 2 * M_PI / 2.5;  // once round every 2.5 s
+        const int px = cardX + int(std::lround(150 * std::sin(a))), py = cardY + int(std::lround(200 * (1 - std::cos(a))));
+        XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
+        XFlush(d);
+        std::this_thread::sleep_until(begin + std::chrono::duration<double>(t));
+      }
+      XTestFakeMotionEvent(d, -1, cardX, cardY, CurrentTime);
+      XTestFakeButtonEvent(d, 1, False, CurrentTime);
+      XFlush(d);
+    };
+    const Phase dragged = measure(pid, log, 10, drag);
+    sleepFor(1);  // the card's slide home
+    const Phase clock = measure(pid, log, 10, idle);
+    stop(pid);
+
+    auto line = [](const char* what, const Phase& p) {
+      std::printf("%-26s %5zu frames, %6.2f %% of a core (X server %5.2f %%), %7ld pixels a frame\n", what, p.frames,
+                  p.cpuPercent, p.xPercent, p.pixelsPerFrame);
+    };
+    line("idle 10 s at the table:", still);
+    line("a card dragged 10 s:", dragged);
+    line("idle 10 s, clock running:", clock);
+    std::printf("goals: idle 0 frames and < 0.2 %%: %s; drag < 1.5 %%: %s; clock <= 1 frame a second: %s\n",
+                still.frames == 0 && still.cpuPercent < 0.2 ? "met" : "MISSED", dragged.cpuPercent < 1.5 ? "met" : "MISSED",
+                clock.frames <= 11 ? "met" : "MISSED");
+  }
+
+ private:
+  std::string program_;
+  fs::path scratch_;
+  Xvfb& x_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool all = false, keep = false, firstOnly = false;
+  int starts = 5;
+  std::string program = QUINDLE_BIN;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--all") all = true;
+    else if (a == "--keep") keep = true;
+    else if (a == "--first-only") firstOnly = true;
+    else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--program" && i + 1 < argc) program = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--keep]\n");
+      return 2;
+    }
+  }
+  Xvfb x;
+  if (!x.start()) {
+    std::fprintf(stderr, "bench_window: cannot start Xvfb (Debian's xvfb)\n");
+    return 1;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(x.x, &event, &error, &major, &minor)) {
+    std::fprintf(stderr, "bench_window: the X server has no XTEST\n");
+    return 1;
+  }
+  const fs::path scratch = fs::temp_directory_path() / ("quindle-bench-window-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  std::printf("%s on Xvfb %s, 540 x 960 window, seed 7\n", program.c_str(), x.display.c_str());
+  std::vector<Mode> modes = {{"surface (the default)", "surface", nullptr}};
+  if (all) {
+    modes.push_back({"surface, SDL framebuffer acceleration on", "surface", "1"});
+    modes.push_back({"SDL software renderer, framebuffer acceleration off", "software", "0"});
+    modes.push_back({"SDL software renderer, framebuffer acceleration on", "software", "1"});
+    modes.push_back({"SDL opengl renderer (llvmpipe)", "opengl", nullptr});
+  }
+  Bench bench(program, scratch, x);
+  for (const Mode& m : modes) bench.run(m, starts, firstOnly);
+  if (!keep) fs::remove_all(scratch);
+  return 0;
+}
