@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/core/director.h"
+#include "engine/core/node.h"
 
 namespace engine {
 
@@ -34,12 +35,16 @@ struct Ref {
   bool operator<(const Ref& o) const { return std::tie(node, index, pos) < std::tie(o.node, o.index, o.pos); }
 };
 
-std::vector<Ref> refsOf(const std::vector<DrawItem>& items) {
+std::vector<Ref> refsOf(const std::vector<DrawItem>& items, size_t from, size_t to) {
   std::vector<Ref> refs;
-  refs.reserve(items.size());
-  for (size_t i = 0; i < items.size(); ++i) refs.push_back({items[i].node, items[i].index, uint32_t(i)});
+  refs.reserve(to - from);
+  for (size_t i = from; i < to; ++i) refs.push_back({items[i].node, items[i].index, uint32_t(i)});
   std::sort(refs.begin(), refs.end());
   return refs;
+}
+
+bool sameQuad(const DrawItem& a, const DrawItem& b) {
+  return a.node == b.node && a.index == b.index && drawsTheSame(a, b);
 }
 
 // Marks the members of one longest strictly increasing subsequence of `v`.
@@ -130,16 +135,17 @@ std::vector<Rect> changedAreas(const DisplayList& prevList, const DisplayList& n
   const std::vector<DrawItem>& prev = prevList.items();
   const std::vector<DrawItem>& next = nextList.items();
   std::vector<Rect> out;
-  // The usual case, nothing at all changed, without sorting.
-  if (prev.size() == next.size()) {
-    bool same = true;
-    for (size_t i = 0; i < prev.size() && same; ++i)
-      same = prev[i].node == next[i].node && prev[i].index == next[i].index && drawsTheSame(prev[i], next[i]);
-    if (same) return out;
-  }
+  // What the two frames begin and end with alike needs no sorting out: usually all of it, or
+  // all but a few quads.
+  size_t head = 0, tail = 0;
+  while (head < prev.size() && head < next.size() && sameQuad(prev[head], next[head])) ++head;
+  while (tail < prev.size() - head && tail < next.size() - head &&
+         sameQuad(prev[prev.size() - 1 - tail], next[next.size() - 1 - tail]))
+    ++tail;
+  if (head == prev.size() && head == next.size()) return out;
 
-  // Quads are matched by the node that drew them and their place among its quads.
-  const std::vector<Ref> a = refsOf(prev), b = refsOf(next);
+  // The rest is matched by the node that drew each quad and its place among that node's quads.
+  const std::vector<Ref> a = refsOf(prev, head, prev.size() - tail), b = refsOf(next, head, next.size() - tail);
   std::vector<std::pair<uint32_t, uint32_t>> kept;  // (place in next, place in prev) of unchanged quads
   size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {
@@ -237,6 +243,8 @@ const std::vector<PixelRect>& FrameDamage::update(Director& director) {
   const View& view = director.getView();
   const Size frame = view.getFrameSize();
   const float scale = view.getScale();
+  // Text is drawn at the window's pixels: subtrees recorded at another scale are not reused.
+  if (valid_ && (frame != frame_ || scale != scale_)) Node::invalidateDrawCaches();
   const int next = 1 - current_;
   lists_[next].record(director);
   damage_.clear();

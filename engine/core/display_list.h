@@ -35,6 +35,16 @@ class DisplayList : public Renderer {
   void drawQuad(const Quad& quad) override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
+  DisplayList* recorder() override { return this; }
+
+  // Items recorded before, as they were (an unchanged subtree).
+  void append(const std::vector<DrawItem>& items) { items_.insert(items_.end(), items.begin(), items.end()); }
+  // The clip items drawn now get; false when there is none.
+  bool currentClip(Rect& clip) const {
+    if (clips_.empty()) return false;
+    clip = clips_.back();
+    return true;
+  }
 
   // Draws every item into `renderer`, each under its clip.
   void replay(Renderer& renderer) const;

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class DisplayList;
+
 // A picture known by its file name. The backend may attach its own handle (a GPU texture);
 // the headless backend only knows the size. A missing file gives a zero-size texture.
 class Texture {
@@ -62,6 +64,8 @@ class Renderer {
   virtual void drawQuad(const Quad& quad) = 0;
   // The node whose quads follow (its uid), so a recorded frame can tell whose quad changed.
   virtual void beginNode(uint64_t /*uid*/) {}
+  // A renderer that records a window's frame, into which unchanged subtrees are copied.
+  virtual DisplayList* recorder() { return nullptr; }
   // Restrict drawing to a design-space rectangle (scroll views); nested clips intersect.
   virtual void pushClip(const Rect& /*designRect*/) {}
   virtual void popClip() {}

@@ -73,6 +73,7 @@ void Label::setTextColor(Color4B color) {
   if (color == textColor_) return;
   textColor_ = color;
   pictureDirty_ = true;
+  markDrawChanged();
 }
 
 void Label::setDimensions(Size dimensions) {
@@ -86,6 +87,7 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
   hAlign_ = h;
   vAlign_ = v;
   pictureDirty_ = true;
+  markDrawChanged();
 }
 
 void Label::relayout() {
@@ -105,6 +107,7 @@ void Label::relayout() {
   Node::setContentSize({dimensions_.width > 0 ? dimensions_.width : std::ceil(width),
                         dimensions_.height > 0 ? dimensions_.height : std::ceil(textHeight)});
   pictureDirty_ = true;
+  markDrawChanged();
 }
 
 float Label::pictureScale() {

@@ -250,6 +250,7 @@ void ParticleSystem::resetSystem() {
   elapsed_ = 0;
   emitCounter_ = 0;
   active_ = true;
+  markDrawChanged();
   scheduleUpdate();
 }
 
@@ -289,6 +290,8 @@ void ParticleSystem::emit(const AffineTransform& toWorld) {
 
 void ParticleSystem::update(float dt) {
   if (dt <= 0) return;
+  // Particles move, come and go every step: the frame takes them again.
+  markDrawChanged();
   if (active_) {
     const AffineTransform toWorld = getNodeToWorldTransform();
     const float rate = config_.effectiveEmissionRate();

@@ -20,6 +20,7 @@ void Sprite::setTexture(const std::string& file) {
   textureName_ = file;
   rect_ = {0, 0, float(texture_->getWidth()), float(texture_->getHeight())};
   setContentSize(rect_.size);
+  markDrawChanged();
 }
 
 void Sprite::setSpriteFrame(const std::string& frame) {
@@ -28,6 +29,7 @@ void Sprite::setSpriteFrame(const std::string& frame) {
   textureName_ = frame;
   rect_ = f.rect;
   setContentSize(rect_.size);
+  markDrawChanged();
 }
 
 void Sprite::setTextureRect(Rect rect) {

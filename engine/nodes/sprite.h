@@ -26,7 +26,10 @@ class Sprite : public Node {
   void setTextureRect(Rect rect);
   Rect getTextureRect() const { return rect_; }
 
-  void setBlendMode(BlendMode b) { blend_ = b; }
+  void setBlendMode(BlendMode b) {
+    blend_ = b;
+    markDrawChanged();
+  }
   BlendMode getBlendMode() const { return blend_; }
 
   void draw(Renderer& renderer, const AffineTransform& toWorld, Color4B color) override;

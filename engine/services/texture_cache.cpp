@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/node.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/image_info.h"
 
@@ -27,7 +28,9 @@ TextureCache& TextureCache::instance() {
 }
 
 void TextureCache::setLoader(std::unique_ptr<TextureLoader> loader) {
-  // Textures of the old loader carry its handles: they go with it.
+  // Textures of the old loader carry its handles: they go with it, and no recorded frame may
+  // still draw them.
+  Node::invalidateDrawCaches();
   textures_.clear();
   missing_.clear();
   loader_ = loader ? std::move(loader) : std::make_unique<HeaderTextureLoader>();
@@ -55,9 +58,13 @@ Texture* TextureCache::addTexture(const std::string& key, std::unique_ptr<Textur
   return (textures_[key] = std::move(texture)).get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+  Node::invalidateDrawCaches();
+  textures_.erase(key);
+}
 
 void TextureCache::removeAll() {
+  Node::invalidateDrawCaches();
   textures_.clear();
   missing_.clear();
 }

@@ -153,6 +153,73 @@ TEST_F(FrameDamageTest, ClipsCutWhatAQuadCanTouch) {
   EXPECT_EQ(change([&] { inside->setPositionX(110); }), (std::vector<Rect>{{50, 75, 70, 45}, {60, 75, 60, 45}}));
 }
 
+// A window's frame takes an unchanged subtree from the last frame without visiting it, and
+// visits it again as soon as anything in it, or what it is drawn under, changed.
+TEST_F(FrameDamageTest, UnchangedSubtreesAreTakenAsRecordedAndChangedOnesVisited) {
+  struct Counted : Box {
+    void draw(Renderer& r, const AffineTransform& t, Color4B c) override {
+      ++draws;
+      Box::draw(r, t, c);
+    }
+    int draws = 0;
+  };
+  struct Clipper : Node {
+    Rect clip{0, 0, 400, 400};
+    void visit(Renderer& r, const AffineTransform& t, uint8_t o, Color3B c) override {
+      r.pushClip(clip);
+      Node::visit(r, t, o, c);
+      r.popClip();
+    }
+  };
+  auto* clipper = scene->addChild(std::make_unique<Clipper>());
+  Node* group = clipper->addChild(Node::create());
+  Node* inner = group->addChild(Node::create());
+  auto* leaf = inner->addChild(std::make_unique<Counted>());
+  leaf->setPosition(100, 100);
+  auto* other = scene->addChild(Node::create())->addChild(std::make_unique<Counted>());
+  other->setPosition(500, 500);
+
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    int leafDraws, otherDraws;  // visits of each since the step before
+    size_t changed;             // areas that differ from the frame before
+  };
+  const std::vector<Step> steps = {
+      {"first frame", [] {}, 1, 1, 0},
+      {"nothing changed", [] {}, 0, 0, 0},
+      {"the other box moved", [&] { other->setPositionX(510); }, 0, 1, 2},
+      {"a change deep inside", [&] { leaf->setOpacity(100); }, 1, 0, 2},
+      {"a parent moved", [&] { group->setPositionY(5); }, 1, 0, 2},
+      {"a parent faded", [&] { inner->setOpacity(200); }, 1, 0, 2},
+      {"hidden", [&] { group->setVisible(false); }, 0, 0, 1},
+      {"shown again (as it was)", [&] { group->setVisible(true); }, 0, 0, 1},
+      {"the clip it is drawn under", [&] { clipper->clip = {0, 0, 150, 400}; clipper->markDrawChanged(); }, 1, 0, 2},
+      {"pictures dropped", [&] { Node::invalidateDrawCaches(); }, 1, 1, 0},
+  };
+  DisplayList frames[2];
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int leafBefore = leaf->draws, otherBefore = other->draws;
+    step.edit();
+    frames[n % 2].record(h.director());
+    if (n > 0) {
+      EXPECT_EQ(changedAreas(frames[(n + 1) % 2], frames[n % 2]).size(), step.changed);
+    }
+    EXPECT_EQ(leaf->draws - leafBefore, step.leafDraws);
+    EXPECT_EQ(other->draws - otherBefore, step.otherDraws);
+    ++n;
+  }
+  // Other renderers always draw the whole scene and leave the recorded frame alone.
+  const int before = leaf->draws;
+  RecordingRenderer plain;
+  h.director().drawScene(plain);
+  EXPECT_EQ(leaf->draws, before + 1);
+  frames[0].record(h.director());
+  EXPECT_EQ(leaf->draws, before + 1);
+}
+
 TEST(PixelDamage, DesignRectanglesCoverEveryPixelTheyTouch) {
   struct Case {
     Rect design;

@@ -37,6 +37,8 @@ struct SdlCanvas::Impl {
   }
   SDL_Rect clip() const { return clips.empty() ? base : clips.back(); }
   void drawPixels(const Quad& q);
+  // The item covers all of `area` with opaque pixels: nothing under it shows there.
+  bool hides(const DrawItem& item, const SDL_Rect& area);
   void drawWithRenderer(const Quad& q);
   ~Impl() {
     sdl::unregisterRenderer(serial);
@@ -102,13 +104,18 @@ void SdlCanvas::drawQuad(const Quad& q) {
     impl_->drawWithRenderer(q);
 }
 
-void SdlCanvas::Impl::drawPixels(const Quad& q) {
+void SdlCanvas::Impl::drawPixels(const Quad& quad) {
   const SDL_Surface* src = nullptr;
-  if (q.texture) {
-    auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
+  sdl::TextureData* data = nullptr;
+  if (quad.texture) {
+    data = dynamic_cast<sdl::TextureData*>(quad.texture->backendData());
     if (!data || !data->surface) return;
     src = data->surface;
   }
+  // The game marks pictures with opacities of 253 and 254, which look opaque: they are drawn
+  // opaque, as a renderer does, so their pixels can be copied.
+  Quad q = quad;
+  if (q.color.a >= 253) q.color.a = 255;
   const SDL_Rect cut = clip();
   const AffineTransform& t = q.toWorld;
   if (t.b != 0 || t.c != 0) {
@@ -139,13 +146,34 @@ void SdlCanvas::Impl::drawPixels(const Quad& q) {
     // and art drawn one to one stay sharp.
     from.w = std::min(from.w, w);
     from.h = std::min(from.h, h);
-    sdl::rasterCopy(surface, cut, x0, y0, src, from, q.color, q.blend);
+    sdl::rasterCopy(surface, cut, x0, y0, src, from, q.color, q.blend, &data->opaqueRuns());
     return;
   }
-  const SDL_Surface* scaled =
-      sdl::ScaledPictures::instance().get(q.texture->serial(), src, from, w, h, mirrorX, mirrorY);
-  if (!scaled) return;
-  sdl::rasterCopy(surface, cut, x0, y0, scaled, {0, 0, w, h}, q.color, q.blend);
+  const auto scaled = sdl::ScaledPictures::instance().get(q.texture->serial(), src, from, w, h, mirrorX, mirrorY);
+  if (!scaled.surface) return;
+  sdl::rasterCopy(surface, cut, x0, y0, scaled.surface, {0, 0, w, h}, q.color, q.blend, scaled.runs);
+}
+
+bool SdlCanvas::Impl::hides(const DrawItem& item, const SDL_Rect& area) {
+  const Quad& q = item.quad;
+  const AffineTransform& t = q.toWorld;
+  if (q.blend != BlendMode::Normal || q.color.a < 253 || t.b != 0 || t.c != 0) return false;
+  if (item.clipped) {
+    const PixelRect c = toPixels(item.clip, scale, {float(surface->w), float(surface->h)});
+    if (c.x > area.x || c.y > area.y || c.x + c.w < area.x + area.w || c.y + c.h < area.y + area.h) return false;
+  }
+  // The pixels it covers, as drawPixels takes them.
+  const double s = scale, H = surface->h;
+  const double xa = s * t.tx, xb = s * (t.tx + t.a * q.size.width);
+  const double ya = H - s * t.ty, yb = H - s * (t.ty + t.d * q.size.height);
+  auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e7, 1e7)); };
+  if (edge(std::min(xa, xb)) > area.x || edge(std::max(xa, xb)) < area.x + area.w || edge(std::min(ya, yb)) > area.y ||
+      edge(std::max(ya, yb)) < area.y + area.h)
+    return false;
+  if (!q.texture) return true;
+  auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
+  // Scaling keeps a picture whose every pixel is opaque opaque.
+  return data && data->surface && data->opaqueRuns().all;
 }
 
 void SdlCanvas::Impl::drawWithRenderer(const Quad& q) {
@@ -269,8 +297,16 @@ void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& a
     const SDL_Rect want{area.x, area.y, area.w, area.h};
     if (!SDL_IntersectRect(&want, &whole, &impl_->base)) continue;
     impl_->clips.clear();
-    sdl::rasterFill(impl_->surface, impl_->base, impl_->base, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
-    for (const DrawItem& item : frame.items()) {
+    // Drawing starts at the topmost item that hides the whole area (the table's felt).
+    const std::vector<DrawItem>& items = frame.items();
+    size_t first = items.size();
+    while (first > 0 && !impl_->hides(items[first - 1], impl_->base)) --first;
+    if (first == 0)
+      sdl::rasterFill(impl_->surface, impl_->base, impl_->base, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
+    else
+      --first;
+    for (size_t i = first; i < items.size(); ++i) {
+      const DrawItem& item = items[i];
       const PixelRect px = toPixels(item.bounds, scale, size);
       const SDL_Rect reach{px.x, px.y, px.w, px.h};
       if (px.empty() || !SDL_HasIntersection(&reach, &impl_->base)) continue;

@@ -17,11 +17,24 @@ namespace engine::sdl {
 // Pixels of a picture stay in memory as an RGBA surface; each renderer that draws the picture
 // gets its own SDL texture made from it on first use, so a window and an offscreen canvas can
 // draw the same scene.
+// Where each row of a picture is fully opaque: copied there as it is, blended elsewhere.
+struct OpaqueRuns {
+  std::vector<uint16_t> from, to;  // the longest opaque run of each row, [from, to)
+  bool all = false;                // every pixel opaque
+  static OpaqueRuns of(const SDL_Surface* s);
+};
+
 struct TextureData : Texture::BackendData {
   explicit TextureData(SDL_Surface* s) : surface(s) {}
   ~TextureData() override;
   SDL_Surface* surface = nullptr;
   std::vector<std::pair<uint64_t, SDL_Texture*>> perRenderer;  // keyed by renderer serial
+  // Made on first need.
+  const OpaqueRuns& opaqueRuns() {
+    if (!runs) runs = std::make_unique<OpaqueRuns>(OpaqueRuns::of(surface));
+    return *runs;
+  }
+  std::unique_ptr<OpaqueRuns> runs;
 };
 
 // Renderers are numbered for the process; textures of a destroyed renderer are gone with it.

@@ -185,8 +185,36 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
   }
 }
 
+OpaqueRuns OpaqueRuns::of(const SDL_Surface* s) {
+  OpaqueRuns r;
+  if (!s) return r;
+  r.from.resize(size_t(s->h));
+  r.to.resize(size_t(s->h));
+  r.all = true;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    int bestFrom = 0, bestTo = 0;
+    for (int x = 0; x < s->w;) {
+      if ((row[x] >> 24) != 255) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < s->w && (row[x] >> 24) == 255) ++x;
+      if (x - start > bestTo - bestFrom) {
+        bestFrom = start;
+        bestTo = x;
+      }
+    }
+    r.from[size_t(y)] = uint16_t(bestFrom);
+    r.to[size_t(y)] = uint16_t(bestTo);
+    r.all = r.all && bestFrom == 0 && bestTo == s->w;
+  }
+  return r;
+}
+
 void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_Surface* src, const SDL_Rect& from,
-                Color4B color, BlendMode blend) {
+                Color4B color, BlendMode blend, const OpaqueRuns* runs) {
   SDL_Rect to{x, y, from.w, from.h}, cut;
   if (!SDL_IntersectRect(&to, &clip, &cut)) return;
   Span span;
@@ -205,15 +233,26 @@ void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_
     const auto* srcPixels = static_cast<const uint8_t*>(src->pixels);
     for (int row = cut.y; row < cut.y + cut.h; ++row) {
       auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch)) + cut.x;
-      const auto* in = reinterpret_cast<const uint32_t*>(srcPixels + size_t(from.y + row - y) * size_t(src->pitch)) +
-                       (from.x + cut.x - x);
-      for (int i = 0; i < cut.w; ++i) {
-        const uint32_t p = in[i], a = p >> 24;
-        if (a == 255)
-          out[i] = p;
-        else if (a != 0)
-          out[i] = blendOver(out[i], p & 0xffffffu, a);
+      const int srcRow = from.y + row - y, srcX = from.x + cut.x - x;
+      const auto* in = reinterpret_cast<const uint32_t*>(srcPixels + size_t(srcRow) * size_t(src->pitch)) + srcX;
+      // The row's opaque run, in this span's terms, goes across in one copy.
+      int runFrom = 0, runTo = 0;
+      if (runs) {
+        runFrom = std::clamp(int(runs->from[size_t(srcRow)]) - srcX, 0, cut.w);
+        runTo = std::clamp(int(runs->to[size_t(srcRow)]) - srcX, runFrom, cut.w);
       }
+      auto blendSpan = [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+          const uint32_t p = in[i], a = p >> 24;
+          if (a == 255)
+            out[i] = p;
+          else if (a != 0)
+            out[i] = blendOver(out[i], p & 0xffffffu, a);
+        }
+      };
+      blendSpan(0, runFrom);
+      std::copy(in + runFrom, in + runTo, out + runFrom);
+      blendSpan(runTo, cut.w);
     }
     return;
   }

@@ -12,8 +12,9 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
 
 // Copies the `from` part of `src` one to one with its top left at (x, y), tinted, faded and
 // blended as rasterQuad does.
+// `runs`, when given, are those of `src`: their pixels are copied without blending.
 void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_Surface* src, const SDL_Rect& from,
-                Color4B color, BlendMode blend);
+                Color4B color, BlendMode blend, const OpaqueRuns* runs = nullptr);
 
 // Fills `rect` with a colour, blended unless it is opaque.
 void rasterFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Rect& rect, Color4B color, BlendMode blend);

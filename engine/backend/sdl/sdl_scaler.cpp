@@ -118,6 +118,10 @@ SDL_Surface* resample(const SDL_Surface* src, const SDL_Rect& from, int width, i
   return out;
 }
 
+size_t ScaledPictures::bytesOf(const Entry& e) {
+  return size_t(e.surface->pitch) * size_t(e.surface->h) + e.runs->from.size() * sizeof(uint16_t) * 2;
+}
+
 ScaledPictures& ScaledPictures::instance() {
   static ScaledPictures pictures;
   return pictures;
@@ -131,21 +135,22 @@ void ScaledPictures::clear() {
   bytes_ = 0;
 }
 
-const SDL_Surface* ScaledPictures::get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width,
-                                       int height, bool mirrorX, bool mirrorY) {
+ScaledPictures::Scaled ScaledPictures::get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width,
+                                           int height, bool mirrorX, bool mirrorY) {
   for (Entry& e : entries_)
     if (e.serial == serial && e.width == width && e.height == height && e.mirrorX == mirrorX &&
         e.mirrorY == mirrorY && SDL_RectEquals(&e.from, &from)) {
       e.lastUsed = frame_;
-      return e.surface;
+      return {e.surface, e.runs.get()};
     }
   SDL_Surface* s = resample(src, from, width, height, mirrorX, mirrorY);
-  if (!s) return nullptr;
+  if (!s) return {};
   ++made_;
-  entries_.push_back({serial, from, width, height, mirrorX, mirrorY, s, frame_});
-  bytes_ += size_t(s->pitch) * size_t(s->h);
+  auto runs = std::make_shared<OpaqueRuns>(OpaqueRuns::of(s));
+  entries_.push_back({serial, from, width, height, mirrorX, mirrorY, s, runs, frame_});
+  bytes_ += bytesOf(entries_.back());
   trim();
-  return s;
+  return {s, runs.get()};
 }
 
 void ScaledPictures::trim() {
@@ -153,7 +158,7 @@ void ScaledPictures::trim() {
   // The longest unused go first; what this frame uses stays even over the budget.
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.lastUsed > b.lastUsed; });
   while (bytes_ > budget_ && !entries_.empty() && entries_.back().lastUsed != frame_) {
-    bytes_ -= size_t(entries_.back().surface->pitch) * size_t(entries_.back().surface->h);
+    bytes_ -= bytesOf(entries_.back());
     SDL_FreeSurface(entries_.back().surface);
     entries_.pop_back();
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_internal.h"
@@ -23,9 +24,13 @@ class ScaledPictures {
   static ScaledPictures& instance();
   ~ScaledPictures();
 
-  // The scaled copy of `from` of the picture `serial`; made on first use. Null if no memory.
-  const SDL_Surface* get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width, int height,
-                         bool mirrorX, bool mirrorY);
+  struct Scaled {
+    const SDL_Surface* surface = nullptr;  // null if no memory
+    const OpaqueRuns* runs = nullptr;
+  };
+  // The scaled copy of `from` of the picture `serial`; made on first use.
+  Scaled get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width, int height, bool mirrorX,
+             bool mirrorY);
   // A frame begins: copies unused for long may go when the budget is full.
   void nextFrame() { ++frame_; }
   void clear();
@@ -42,9 +47,11 @@ class ScaledPictures {
     int width, height;
     bool mirrorX, mirrorY;
     SDL_Surface* surface;
+    std::shared_ptr<OpaqueRuns> runs;
     uint64_t lastUsed;
   };
   void trim();
+  static size_t bytesOf(const Entry& e);
 
   std::vector<Entry> entries_;
   size_t bytes_ = 0, budget_ = kDefaultBudget;

@@ -360,7 +360,13 @@ void SdlWindow::run(Director& director) {
       const int ms = forever ? -1 : int(std::ceil(seconds(now, due) * 1000.0));
       if (!SDL_WaitEventTimeout(nullptr, ms)) continue;
       pollEvents(director);
-      if (director.getEventDispatcher().hasQueuedEvents() || director.timeToNextFrame() <= 0) break;
+      if (director.getEventDispatcher().hasQueuedEvents() || director.timeToNextFrame() <= 0) {
+        // Input shows at the frame rate, however fast the mouse reports: the rest of this
+        // frame's time is slept through and what comes meanwhile goes into the next frame.
+        const double early = interval - seconds(start, SDL_GetPerformanceCounter());
+        if (early > 0) SDL_Delay(Uint32(early * 1000.0));
+        break;
+      }
       if (impl_->exposed && !impl_->minimized) present(director);
     }
   }
