@@ -24,6 +24,7 @@
 #include "engine/services/application.h"
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/texture_cache.h"
 #include "game/game_play.h"
 #include "platform/extras_impl_desktop.h"
 #include "plugins/plugin_layer.h"
@@ -169,6 +170,8 @@ int runWindow(const quindle::LaunchOptions& o) {
     return 2;
   }
   SdlBackend::installWindowed();
+  // The splash's pictures are read while the window opens.
+  if (!o.demo) TextureCache::instance().prefetch(MenuSplash::firstPictures());
   SdlFontRenderer::install();
   std::string error;
   WindowOptions wo;

@@ -27,7 +27,26 @@ TextureCache& TextureCache::instance() {
   return cache;
 }
 
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+  if (!loader_->loadsInBackground()) return;
+  for (const std::string& name : names) {
+    if (textures_.count(name) || reading_.count(name)) continue;
+    std::string path = FileUtils::instance().fullPathFor(name);
+    if (path.empty()) continue;  // reported when it is asked for
+    TextureLoader* loader = loader_.get();
+    auto reading = std::async(std::launch::async, [loader, name, path] { return loader->load(name, path); });
+    reading_.emplace(name, std::make_pair(std::move(path), std::move(reading)));
+  }
+}
+
+void TextureCache::dropPrefetched() {
+  // Each reading ends before its loader may go.
+  for (auto& [name, reading] : reading_) reading.second.wait();
+  reading_.clear();
+}
+
 void TextureCache::setLoader(std::unique_ptr<TextureLoader> loader) {
+  dropPrefetched();
   // Textures of the old loader carry its handles: they go with it, and no recorded frame may
   // still draw them.
   Node::invalidateDrawCaches();
@@ -39,8 +58,17 @@ void TextureCache::setLoader(std::unique_ptr<TextureLoader> loader) {
 Texture* TextureCache::addImage(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second.get();
+  if (auto r = reading_.find(name); r != reading_.end()) {
+    const std::string path = r->second.first;
+    std::unique_ptr<Texture> tex = r->second.second.get();
+    reading_.erase(r);
+    return store(name, path, std::move(tex));
+  }
   const std::string path = FileUtils::instance().fullPathFor(name);
-  std::unique_ptr<Texture> tex = loader_->load(name, path);
+  return store(name, path, loader_->load(name, path));
+}
+
+Texture* TextureCache::store(const std::string& name, const std::string& path, std::unique_ptr<Texture> tex) {
   if (!tex) {
     if (missing_.insert(name).second)
       std::fprintf(stderr, "quindle: picture \"%s\" %s\n", name.c_str(), path.empty() ? "not found" : "cannot be read");
@@ -64,6 +92,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAll() {
+  dropPrefetched();
   Node::invalidateDrawCaches();
   textures_.clear();
   missing_.clear();

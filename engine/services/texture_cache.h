@@ -5,10 +5,12 @@
 // Sprite frames name a rectangle of a texture; a plain picture is its own frame.
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/render.h"
 
@@ -23,6 +25,8 @@ class TextureLoader {
   // pixels of 4 bytes, rows from the top, not premultiplied.
   virtual std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                                     const unsigned char* rgba) = 0;
+  // load() may run on another thread (for TextureCache::prefetch).
+  virtual bool loadsInBackground() const { return false; }
 };
 
 // Reads only the size from the header: enough for layout, hit tests and dumps.
@@ -47,6 +51,10 @@ class TextureCache {
 
   // Never null.
   Texture* addImage(const std::string& name);
+  // Starts reading these pictures on threads of their own, for addImage to take when they are
+  // asked for: the first screen's pictures are read while the window opens. Loaders that must
+  // read on the main thread read nothing here.
+  void prefetch(const std::vector<std::string>& names);
   Texture* getTextureForKey(const std::string& name) const;
   bool isCached(const std::string& name) const { return textures_.count(name) != 0; }
   // Adds a texture made in memory (rendered text, generated pictures) under a key.
@@ -62,7 +70,11 @@ class TextureCache {
 
  private:
   TextureCache();
+  void dropPrefetched();
+  Texture* store(const std::string& name, const std::string& path, std::unique_ptr<Texture> tex);
   std::unique_ptr<TextureLoader> loader_;
+  // Pictures being read: the file's path and the reading.
+  std::map<std::string, std::pair<std::string, std::future<std::unique_ptr<Texture>>>> reading_;
   std::map<std::string, std::unique_ptr<Texture>> textures_;
   std::map<std::string, std::pair<std::string, Rect>> frames_;
   std::set<std::string> missing_;

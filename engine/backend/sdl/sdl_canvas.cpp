@@ -70,7 +70,6 @@ std::unique_ptr<SdlCanvas> SdlCanvas::createOffscreen(int width, int height, std
 
 int SdlCanvas::width() const { return impl_->pixelWidth(); }
 int SdlCanvas::height() const { return impl_->pixelHeight(); }
-bool SdlCanvas::keepsPixels() const { return impl_->surface != nullptr; }
 
 void SdlCanvas::beginFrame(float scale, Color4B clear) {
   impl_->scale = scale;

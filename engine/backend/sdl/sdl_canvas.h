@@ -44,8 +44,6 @@ class SdlCanvas : public Renderer {
   // of its own from frame to frame, redraws the whole frame instead.
   void redraw(const DisplayList& frame, const std::vector<PixelRect>& areas, float scale,
               Color4B clear = {0, 0, 0, 255});
-  // Whether redraw() draws only the areas asked (the canvas keeps its pixels).
-  bool keepsPixels() const;
 
   // The frame drawn so far, as a PNG file. False, with a message, when it cannot be written.
   bool savePNG(const std::string& path, std::string* error = nullptr) const;

@@ -57,6 +57,21 @@ bool drawableLayout(const SDL_Surface* s) {
   return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
+// The default window, scaled by the display's density and then down into the room it has for
+// windows (the panels and title bars take some of it).
+void fitToDisplay(int& width, int& height) {
+  float ddpi = 0;
+  double scale = 1;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 120) scale = std::min(3.0, double(ddpi) / 96.0);
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
+    constexpr double kTitleAndMargin = 0.92;
+    scale = std::min({scale, room.w * kTitleAndMargin / width, room.h * kTitleAndMargin / height});
+  }
+  width = std::max(1, int(std::lround(width * scale)));
+  height = std::max(1, int(std::lround(height * scale)));
+}
+
 }  // namespace
 
 std::optional<WindowRenderer> windowRendererNamed(const std::string& name) {
@@ -168,8 +183,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gl.multisamplingCount);
     flags |= SDL_WINDOW_OPENGL;
   }
-  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, options.width), std::max(1, options.height), flags);
+  int width = std::max(1, options.width), height = std::max(1, options.height);
+  if (options.fitToDisplay) fitToDisplay(width, height);
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
   if (!impl->window) return fail("cannot open a window");
   if (!options.icon.empty()) {
     const std::string path = FileUtils::instance().fullPathFor(options.icon);

@@ -40,6 +40,10 @@ struct WindowOptions {
   WindowRenderer renderer = WindowRenderer::Surface;
   // The window's icon, a picture file found through FileUtils; empty for none.
   std::string icon;
+  // The size is a default, not the player's: it is scaled, keeping its shape, to the display's
+  // density (a high-density display gets as many points, not as many pixels) and to the room
+  // the display has for windows.
+  bool fitToDisplay = false;
 };
 
 // One presented frame, for a benchmark or a log.
