@@ -1,6 +1,7 @@
 // Drawing into the offscreen canvas: where quads land and what colour they leave. Pixels are
 // only checked roughly at a few points well inside shapes; node state is checked elsewhere.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_texture.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/image_info.h"
 #include "engine/services/texture_cache.h"
 #include "tests/support/harness.h"
@@ -300,4 +302,33 @@ TEST(Screenshot, UnwritablePathIsAnErrorNotACrash) {
   EXPECT_FALSE(saveSceneScreenshot(h.director(), "/nonexistent-dir/x/shot.png", 1, &error));
   EXPECT_FALSE(error.empty());
   SdlBackend::shutdown();
+}
+
+// Pictures read ahead on other threads are the pictures addImage would have read; a file that
+// is missing is still told when it is asked for, and dropping the loader waits for the reading.
+TEST(Prefetch, PicturesReadAheadAreTheOnesAskedFor) {
+  Harness h({100, 100});
+  SdlBackend::installHeadless();
+  h.runEmptyScene()->addChild(ColorLayer::create({10, 200, 30, 255}));
+  const auto dir = std::filesystem::temp_directory_path() / ("quindle_prefetch_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "a.png").string(), 1, &error)) << error;
+  ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "b.png").string(), 0.5f, &error)) << error;
+  FileUtils::instance().addSearchPath(dir.string(), true);
+  auto& cache = TextureCache::instance();
+  cache.prefetch({"a.png", "b.png", "a.png", "not_there.png"});
+  EXPECT_FALSE(cache.isCached("a.png"));  // read, not yet taken
+  const Texture* a = cache.addImage("a.png");
+  EXPECT_EQ(a->getSize(), (Size{720, 720}));  // the visible area of a square frame
+  EXPECT_EQ(cache.addImage("a.png"), a);
+  EXPECT_EQ(cache.addImage("not_there.png")->getSize(), (Size{0, 0}));
+  EXPECT_EQ(cache.missing().count("not_there.png"), 1u);
+  // b.png is still being read, or read and waiting, when the backend goes away.
+  SdlBackend::shutdown();
+  EXPECT_FALSE(cache.isCached("b.png"));
+  std::vector<std::string> paths = FileUtils::instance().searchPaths();
+  std::erase(paths, dir.string());
+  FileUtils::instance().setSearchPaths(paths);
+  std::filesystem::remove_all(dir);
 }
