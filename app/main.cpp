@@ -182,9 +182,11 @@ int runWindow(const quindle::LaunchOptions& o) {
   if (window)
     window->onPresent = [frameLog](const PresentedFrame& f) {
       if (frameLog) {
+        // Buffered: the log's own writing should not weigh on what it measures. It is complete
+        // when the program ends, by its window closing or by SIGTERM or SIGINT.
         std::fprintf(frameLog, "%llu %lld %ld %d\n", static_cast<unsigned long long>(f.number),
                      static_cast<long long>(f.monotonicNs), f.pixels, f.rects);
-        std::fflush(frameLog);
+        if (f.number == 1) std::fflush(frameLog);  // the first frame's time is wanted at once
       }
       // The sound device once the first picture is up: looking for one can take a while.
       if (f.number == 1) AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");

@@ -7,12 +7,14 @@
 //     presented, pixels a frame.
 // Figures only, no pass or fail: the goals are printed beside them.
 //
-//   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--keep]
+//   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep]
 //     --all      every way of drawing: surface, surface with SDL's framebuffer acceleration,
 //                SDL's software renderer with and without it, SDL's opengl renderer
 //     --starts N fresh starts for the first-frame figure (default 5)
 //     --keep     keep the scratch data folders
 //     --first-only  only the first-frame figure
+//     --plain    the program takes neither --renderer nor --frame-log (an older build, to compare
+//                with): CPU and memory only
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
@@ -178,9 +180,20 @@ struct Mode {
 };
 
 struct Phase {
+  int64_t fromNs = 0, toNs = 0;
   double cpuPercent = 0, xPercent = 0;
   size_t frames = 0;
   long pixelsPerFrame = 0;
+  // The frames presented during the phase, from the log written out when the game ended.
+  void count(const std::vector<Frame>& log) {
+    long pixels = 0;
+    for (const Frame& f : log)
+      if (f.ns >= fromNs && f.ns < toNs) {
+        ++frames;
+        pixels += f.pixels;
+      }
+    pixelsPerFrame = frames ? pixels / long(frames) : 0;
+  }
 };
 
 double median(std::vector<double> v) {
@@ -191,13 +204,15 @@ double median(std::vector<double> v) {
 
 class Bench {
  public:
-  Bench(std::string program, fs::path scratch, Xvfb& x) : program_(std::move(program)), scratch_(std::move(scratch)), x_(x) {}
+  Bench(std::string program, fs::path scratch, Xvfb& x, bool plain)
+      : program_(std::move(program)), scratch_(std::move(scratch)), x_(x), plain_(plain) {}
 
   pid_t launch(const Mode& m, const std::string& tag, const std::string& frameLog) {
     const fs::path data = scratch_ / ("data-" + tag);
     fs::remove_all(data);
     std::vector<std::string> env = {"DISPLAY=" + x_.display};
     if (m.framebufferAcceleration) env.push_back(std::string("SDL_FRAMEBUFFER_ACCELERATION=") + m.framebufferAcceleration);
+    if (plain_) return spawn({program_, "--data-dir", data.string(), "--seed", "7"}, env);
     return spawn({program_, "--data-dir", data.string(), "--seed", "7", "--renderer", m.renderer, "--frame-log", frameLog},
                  env);
   }
@@ -218,31 +233,28 @@ class Bench {
     return ms;
   }
 
-  Phase measure(pid_t pid, const std::string& log, double seconds, const std::function<void(double)>& during) {
-    const size_t frames0 = readFrames(log).size();
-    const int64_t cpu0 = cpuNs(pid), x0 = cpuNs(x_.pid);
-    const auto start = Clock::now();
-    during(seconds);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  Phase measure(pid_t pid, double seconds, const std::function<void(double)>& during) {
     Phase p;
+    const int64_t cpu0 = cpuNs(pid), x0 = cpuNs(x_.pid);
+    p.fromNs = monotonicNs();
+    during(seconds);
+    p.toNs = monotonicNs();
+    const double wall = double(p.toNs - p.fromNs) / 1e9;
     p.cpuPercent = double(cpuNs(pid) - cpu0) / 1e9 / wall * 100;
     p.xPercent = double(cpuNs(x_.pid) - x0) / 1e9 / wall * 100;
-    const auto frames = readFrames(log);
-    p.frames = frames.size() - frames0;
-    long pixels = 0;
-    for (size_t i = frames0; i < frames.size(); ++i) pixels += frames[i].pixels;
-    p.pixelsPerFrame = p.frames ? pixels / long(p.frames) : 0;
     return p;
   }
 
   void run(const Mode& m, int starts, bool firstOnly) {
-    std::printf("\n== %s\n", m.name);
+    std::printf("\n== %s\n", plain_ ? program_.c_str() : m.name);
     std::vector<double> firsts;
+    if (plain_) starts = 0;
     for (int i = 0; i < starts; ++i) firsts.push_back(firstFrame(m, i));
     std::string list;
     for (double f : firsts) list += (list.empty() ? "" : ", ") + std::to_string(int(std::lround(f)));
     const double first = median(firsts);
-    std::printf("first splash frame after exec: %.0f ms (median of %d fresh starts: %s)   goal <= 70 ms: %s\n", first,
+    if (!plain_)
+      std::printf("first splash frame after exec: %.0f ms (median of %d fresh starts: %s)   goal <= 70 ms: %s\n", first,
                 starts, list.c_str(), first <= 70 ? "met" : "MISSED");
     if (firstOnly) return;
 
@@ -263,7 +275,7 @@ class Bench {
                 rssMb < 50 ? "met" : "MISSED");
 
     auto idle = [](double s) { sleepFor(s); };
-    const Phase still = measure(pid, log, 10, idle);
+    Phase still = measure(pid, 10, idle);
     // The top card of the first pile, carried round the felt at 60 Hz and let go where it was
     // picked up (it slides home).
     const int cardX = wx + 45, cardY = wy + 315;
@@ -286,19 +298,26 @@ class Bench {
       XTestFakeButtonEvent(d, 1, False, CurrentTime);
       XFlush(d);
     };
-    const Phase dragged = measure(pid, log, 10, drag);
+    Phase dragged = measure(pid, 10, drag);
     sleepFor(1);  // the card's slide home
-    const Phase clock = measure(pid, log, 10, idle);
-    stop(pid);
+    Phase clock = measure(pid, 10, idle);
+    stop(pid);  // the game ends cleanly and writes out its frame log
+    const auto frames = readFrames(log);
+    for (Phase* p : {&still, &dragged, &clock}) p->count(frames);
 
-    auto line = [](const char* what, const Phase& p) {
+    auto line = [this](const char* what, const Phase& p) {
+      if (plain_) {
+        std::printf("%-26s %6.2f %% of a core (X server %5.2f %%)\n", what, p.cpuPercent, p.xPercent);
+        return;
+      }
       std::printf("%-26s %5zu frames, %6.2f %% of a core (X server %5.2f %%), %7ld pixels a frame\n", what, p.frames,
                   p.cpuPercent, p.xPercent, p.pixelsPerFrame);
     };
     line("idle 10 s at the table:", still);
     line("a card dragged 10 s:", dragged);
     line("idle 10 s, clock running:", clock);
-    std::printf("goals: idle 0 frames and < 0.2 %%: %s; drag < 1.5 %%: %s; clock <= 1 frame a second: %s\n",
+    if (!plain_)
+      std::printf("goals: idle 0 frames and < 0.2 %%: %s; drag < 1.5 %%: %s; clock <= 1 frame a second: %s\n",
                 still.frames == 0 && still.cpuPercent < 0.2 ? "met" : "MISSED", dragged.cpuPercent < 1.5 ? "met" : "MISSED",
                 clock.frames <= 11 ? "met" : "MISSED");
   }
@@ -307,12 +326,13 @@ class Bench {
   std::string program_;
   fs::path scratch_;
   Xvfb& x_;
+  bool plain_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool all = false, keep = false, firstOnly = false;
+  bool all = false, keep = false, firstOnly = false, plain = false;
   int starts = 5;
   std::string program = QUINDLE_BIN;
   for (int i = 1; i < argc; ++i) {
@@ -320,10 +340,11 @@ int main(int argc, char** argv) {
     if (a == "--all") all = true;
     else if (a == "--keep") keep = true;
     else if (a == "--first-only") firstOnly = true;
+    else if (a == "--plain") plain = true;
     else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
     else if (a == "--program" && i + 1 < argc) program = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--keep]\n");
+      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep]\n");
       return 2;
     }
   }
@@ -347,7 +368,7 @@ int main(int argc, char** argv) {
     modes.push_back({"SDL software renderer, framebuffer acceleration on", "software", "1"});
     modes.push_back({"SDL opengl renderer (llvmpipe)", "opengl", nullptr});
   }
-  Bench bench(program, scratch, x);
+  Bench bench(program, scratch, x, plain);
   for (const Mode& m : modes) bench.run(m, starts, firstOnly);
   if (!keep) fs::remove_all(scratch);
   return 0;

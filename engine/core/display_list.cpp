@@ -88,6 +88,7 @@ void DisplayList::clear() {
 
 void DisplayList::record(Director& director) {
   clear();
+  Node::beginRecording();
   director.drawScene(*this);
   clips_.clear();
 }

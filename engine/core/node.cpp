@@ -21,6 +21,7 @@ uint64_t nextUid() {
   return ++counter;
 }
 uint64_t g_drawEpoch = 1;
+uint64_t g_recording = 0;  // numbers the recorded frames
 
 bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
   return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -46,6 +47,7 @@ struct Node::DrawCache {
 };
 
 void Node::invalidateDrawCaches() { ++g_drawEpoch; }
+void Node::beginRecording() { ++g_recording; }
 
 Node::Node() : orderOfArrival_(nextArrival()), uid_(nextUid()) {}
 
@@ -383,10 +385,16 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     list->append(drawCache_->items);
     return;
   }
+  // Changed, or drawn from elsewhere (a cache that no longer fits), rather than merely not kept.
+  const bool changed = drawStale_ || drawCache_;
   const size_t start = list->items().size();
   visitContents(renderer, parentToWorld, parentOpacity, parentColor);
   drawStale_ = false;
-  if (children_.empty()) {
+  // A subtree that changes frame after frame (the table under a dragged card) is not worth
+  // keeping; one that has rested a frame is.
+  const bool changingEveryFrame = changed && lastChanged_ != 0 && lastChanged_ + 1 == g_recording;
+  if (changed) lastChanged_ = g_recording;
+  if (children_.empty() || changingEveryFrame) {
     drawCache_.reset();
     return;
   }

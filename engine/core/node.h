@@ -243,6 +243,8 @@ class Node {
   }
   // Forgets every recorded subtree (the window's scale changed, pictures were dropped).
   static void invalidateDrawCaches();
+  // A window's frame is being recorded.
+  static void beginRecording();
   // Draws the subtree: `parentToWorld` maps the parent's space to design space.
   virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                      Color3B parentColor);
@@ -290,6 +292,7 @@ class Node {
   struct DrawCache;
   std::unique_ptr<DrawCache> drawCache_;
   bool drawStale_ = true;
+  uint64_t lastChanged_ = 0;  // the recorded frame in which this subtree last changed
 
   std::vector<std::unique_ptr<TouchListener>> touchListeners_;
   std::vector<std::unique_ptr<KeyListener>> keyListeners_;

@@ -192,6 +192,9 @@ TEST_F(FrameDamageTest, UnchangedSubtreesAreTakenAsRecordedAndChangedOnesVisited
       {"a change deep inside", [&] { leaf->setOpacity(100); }, 1, 0, 2},
       {"a parent moved", [&] { group->setPositionY(5); }, 1, 0, 2},
       {"a parent faded", [&] { inner->setOpacity(200); }, 1, 0, 2},
+      // What changed frame after frame was not kept; a frame at rest records and keeps it.
+      {"at rest", [] {}, 1, 0, 0},
+      {"kept", [] {}, 0, 0, 0},
       {"hidden", [&] { group->setVisible(false); }, 0, 0, 1},
       {"shown again (as it was)", [&] { group->setVisible(true); }, 0, 0, 1},
       {"the clip it is drawn under", [&] { clipper->clip = {0, 0, 150, 400}; clipper->markDrawChanged(); }, 1, 0, 2},
