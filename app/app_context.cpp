@@ -3,23 +3,23 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/data_folder.h"
 #include "app/game_controller.h"
 #include "engine/core/director.h"
 #include "engine/nodes/particle_system.h"
-#include "engine/services/data_dir.h"
 
 namespace {
 AppContext* g_context = nullptr;
 }
 
 AppContext::AppContext(const AppOptions& options) {
-  dataDir_ = engine::resolveDataDir(options.dataDir);
+  dataDir_ = resolveGameDataDir(options.dataDir);
   std::string error;
   if (!engine::ensureDirectory(dataDir_, &error))
     std::fprintf(stderr, "quindle: data folder %s: %s\n", dataDir_.c_str(), error.c_str());
-  store_ = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::pathIn(dataDir_));
+  store_ = std::make_unique<engine::KeyValueStore>(dataDir_ / kStoreFileName);
 
-  engine::BuildSettingsLoad load = engine::loadBuildSettings(options.configFile, dataDir_);
+  BuildSettingsLoad load = loadBuildSettings(options.configFile, dataDir_);
   for (const std::string& e : load.errors) std::fprintf(stderr, "quindle: %s\n", e.c_str());
   settings_ = load.settings;
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/services/build_settings.h"
+#include "app/build_settings.h"
 #include "engine/services/http_client.h"
 #include "engine/services/key_value_store.h"
 
@@ -33,7 +33,7 @@ class AppContext {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   engine::KeyValueStore& store() { return *store_; }
   engine::HttpClient& http() { return *http_; }
-  const engine::BuildSettings& settings() const { return settings_; }
+  const BuildSettings& settings() const { return settings_; }
 
   // Waits in real time until no request is in flight and every completion has run (the
   // script command "sync"); false if that took longer than `max`.
@@ -42,7 +42,7 @@ class AppContext {
  private:
   std::filesystem::path dataDir_;
   std::unique_ptr<engine::KeyValueStore> store_;
-  engine::BuildSettings settings_;
+  BuildSettings settings_;
   std::unique_ptr<engine::HttpClient> http_;
   int hookId_ = 0;
 };

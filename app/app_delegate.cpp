@@ -34,6 +34,3 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Size frame) {
   controller->createScene(0, 0);
   return true;
 }
-
-void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->pause(); }
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->resume(); }

@@ -1,5 +1,6 @@
 #pragma once
-// The launch sequence and the app's trips to the background and back.
+// The launch sequence. (The window backend stops the frame loop while the app is in the
+// background and restarts it when it comes back.)
 
 #include "engine/core/geometry.h"
 #include "engine/core/view.h"
@@ -12,7 +13,4 @@ class AppDelegate {
   // Registers with the plugin layer, sets the design resolution and frame rate, fills
   // SettingName and opens the splash (scene 0).
   bool applicationDidFinishLaunching(engine::Size framePixels);
-  // The frame loop stops in the background; nothing is saved and sound is not touched.
-  void applicationDidEnterBackground();
-  void applicationWillEnterForeground();
 };

@@ -28,6 +28,7 @@ class GameController {
   using SceneFactory = std::function<std::unique_ptr<engine::Scene>(int arg)>;
   // The rooms above the shell (ui, game, online) register how their scenes are made.
   void registerScene(int id, SceneFactory factory);
+  void unregisterScene(int id) { factories_.erase(id); }
   void createScene(int type, int arg);
   int getCurrentSceneId() const { return currentSceneId_; }
   int getPreviousSceneId() const { return previousSceneId_; }
@@ -58,6 +59,9 @@ class GameController {
 
   // Plays once at full volume when sound effects are on.
   void playSFX(const std::string& file);
+
+  // Whether a provider reports a signed-in player. None does until sign-in is built.
+  bool isLogin() const { return false; }
 
   // The platform bridge, made the first time anyone asks; lives for the process.
   Extras* getExtras();

@@ -57,7 +57,7 @@ const std::array<std::vector<Vec2>, 11>& pipTable() {
   static const auto table = [] {
     std::array<std::vector<Vec2>, 11> t;
     for (int rank = 1; rank <= 10; ++rank)
-      for (const assets::PipPoint& p : assets::classicPips(rank)) t[size_t(rank)].push_back({p.x, p.y});
+      for (const card_layout::PipPoint& p : card_layout::classicPips(rank)) t[size_t(rank)].push_back({p.x, p.y});
     return t;
   }();
   return table;

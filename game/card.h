@@ -13,7 +13,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/nodes/sprite.h"
-#include "tools/assetgen/manifest/card_layout.h"
+#include "card_layout/card_layout.h"
 
 namespace engine {
 class Label;
@@ -59,7 +59,7 @@ class Card : public engine::Sprite {
   // corner; empty for any other rank. One table shared by all cards.
   static std::span<const engine::Vec2> pipPoints(int rank);
   // Pips below this y are drawn upside down.
-  static constexpr float kPipFlipBelowY = assets::kPipFlipBelowY;
+  static constexpr float kPipFlipBelowY = card_layout::kPipFlipBelowY;
 
   // (Re)builds the classic face: removes an old one, adds the blank face with corner
   // pictures and pips (or only the rank corners on a wild card).

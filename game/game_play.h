@@ -1,24 +1,54 @@
 #pragma once
-// The game screen's layer: the table model, the deal, touch input and the move rules. One
-// class whose methods live in the file of their concern:
-//   game_play.cpp  construction, board, geometry, lookups, the automation dump
-//   deal.cpp       startGame, openUpperCard, updateGame, game state
-//   input.cpp      touch handlers, stock turns and the recycle
-//   moves.cpp      drag and tap placement, swapCardStack, checkForOpenCard, displayShine
+// The game screen's layer: the table, its HUD and its popups. One class whose methods live in the
+// file of their concern:
+//   game/game_play.cpp   board, geometry, lookups
+//   game/deal.cpp        startGame, setUpTable, openUpperCard, updateGame, game state
+//   game/input.cpp       listeners, touch handlers, stock turns and the recycle
+//   game/moves.cpp       drag and tap placement, swapCardStack, checkForOpenCard, displayShine
+//   game/table_dump.cpp  the table for the automation dump
+//   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
+//                        popup, the screen for the automation dump
+//   ui/table_hud.cpp     the counters beside the table, the save and video buttons
+//   ui/popups.cpp        createLayerOf and the catalogue of layers 0 to 29, addButton, the checks
+//                        that keep two popups from acting at once; layers 2, 4 and 14
+//   ui/back_key.cpp      onKeyReleased: the back key's table
+//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
+//   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
+//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
+//   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
+//
+// How a feature joins the screen:
+//   layer content  createLayerOf builds each layer's frame (dim overlay, panel picture, an empty
+//                  menu at z-order 10; PopupFrame) and then calls the layer's content method below.
+//                  Define that method in the feature's own file and delete its stand-in from
+//                  ui/stand_ins.cpp. Keep references to what the feature updates later in a small
+//                  state struct of its own (engine types only), held as a member here. A layer
+//                  whose frame differs (another panel picture) changes its row of the catalogue.
+//   a handler      declare it here and define it in the feature's file; a button made with
+//                  addButton(frame, picture, at, GAMEPLAY_HANDLER(btnXCallback)) is named "btnX".
+//   the back key   its table (ui/back_key.cpp) already names every handler it calls: defining the
+//                  handler (and deleting the stand-in) is all. A new entry is one row of that table.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
+#include "game/card_stack.h"
 #include "game/table_geometry.h"
+#include "game/popup_layers.h"
+#include "game/screen_state.h"
+#include "game/table_constants.h"
 #include "game/table_rules.h"
 
 class Card;
 namespace engine {
-class Label;
+class MenuItem;
+class MenuItemImage;
 class Sprite;
 }  // namespace engine
 
@@ -65,19 +95,159 @@ struct TableSetup {
 
 class GamePlay : public engine::Layer {
  public:
+  // A button's handler; the sender is null when something else (the back key) calls it.
+  using Handler = void (GamePlay::*)(engine::MenuItem* sender);
+
   // The live game layer, if any.
   static GamePlay* gamePlayObject;
 
+  // --- the game screen (ui/game_screen.cpp) ---
+  // A scene holding a new game screen.
   static std::unique_ptr<engine::Scene> scene(int arg);
-  GamePlay();
+  // Builds the whole screen: table, HUD, popups; it opens on the new-game options.
+  explicit GamePlay(int arg);
   ~GamePlay() override;
   const char* typeName() const override { return "GamePlay"; }
+  // The visible size read at construction, and a point given as an offset from its centre.
+  engine::Size visibleSize() const { return {screen_.W, screen_.H}; }
+  engine::Vec2 screenPoint(float dx, float dy) const { return {screen_.W / 2 + dx, screen_.H / 2 + dy}; }
+  void btnSettingCallback(engine::MenuItem* sender);
+  void btnGameCallback(engine::MenuItem* sender);
+  // The busy indicator and the connection-error popup, for the code that talks to the server.
+  void showLoading();
+  void hideLoading();
+  bool isLoadingVisible() const;
+  void showConnectionError();
+  void btnErrorFetchOkCallback(engine::MenuItem* sender);
+  // The screen's layers for the automation dump (JSON).
+  std::string dumpScreen() const;
+  const ScreenState& screen() const { return screen_; }
+  ScreenState& screen() { return screen_; }
+  TutorialState& tutorialState() { return tutorial_; }
+
+  // --- popup layers (ui/popups.cpp) ---
+  // Builds layer `id` (0 to 29) into its slot, replacing the one there; any other id builds nothing.
+  void createLayerOf(int id);
+  void createRatePopup();
+  const PopupLayers& popups() const { return popups_; }
+  PopupLayers& popups() { return popups_; }
+  // The blocking check: true while the quit confirmation or the rate popup is up; the handlers
+  // of the other popups then do nothing.
+  bool isBlockingPopupVisible() const;
+  // True while one of the popups that freeze the HUD and the table is up (quit, shop,
+  // notification view, rate).
+  bool isHudPopupVisible() const;
+  // An image button in the frame's menu at `at` (layer coordinates), its pressed image the same
+  // picture at `pressedOpacity`, named for scripts after its handler without "Callback" (":2" for
+  // the second of a layer). Use with GAMEPLAY_HANDLER(method).
+  engine::MenuItemImage* addButton(PopupFrame& frame, const std::string& picture, engine::Vec2 at, Handler handler,
+                                   const char* handlerName, uint8_t pressedOpacity = 180);
+  // Plays the button click.
+  void playClick();
+
+  // --- the back key (ui/back_key.cpp) ---
+  void onKeyPressed(engine::KeyCode key);
+  void onKeyReleased(engine::KeyCode key);
+
+  // --- each layer's content, in the file of its concern (no file named: ui/stand_ins.cpp) ---
+  void addHudContent(PopupFrame& frame);               // 0, ui/game_screen.cpp
+  void addTutorialContent(PopupFrame& frame);          // 1, ui/info_popups.cpp
+  void addEmptyOverlayContent(PopupFrame& frame);      // 2, ui/popups.cpp
+  void addRewardOfferContent(PopupFrame& frame);       // 3
+  void addWildCardPanelContent(PopupFrame& frame);     // 4 and 14, ui/popups.cpp
+  void addSettingsContent(PopupFrame& frame);          // 5, ui/settings.cpp
+  void addBackgroundChooserContent(PopupFrame& frame); // 6
+  void addCardBackChooserContent(PopupFrame& frame);   // 7
+  void addNewGamePanelContent(PopupFrame& frame);      // 8, ui/new_game.cpp
+  void addNewGameOptionsContent(PopupFrame& frame);    // 9, ui/new_game.cpp
+  void addCardFaceChooserContent(PopupFrame& frame);   // 10
+  void addWinPanelContent(PopupFrame& frame);          // 11
+  void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
+  void addHighScoresContent(PopupFrame& frame);        // 13
+  void addAboutContent(PopupFrame& frame);             // 15, ui/info_popups.cpp
+  void addHowToPlayContent(PopupFrame& frame);         // 16, ui/info_popups.cpp
+  void addWildUndoErrorContent(PopupFrame& frame);     // 17
+  void addShopContent(PopupFrame& frame);              // 18
+  void addDailyBonusContent(PopupFrame& frame);        // 19
+  void addWeeklyBonusContent(PopupFrame& frame);       // 20
+  void addAchievementsContent(PopupFrame& frame);      // 21
+  void addLeaderboardBonusContent(PopupFrame& frame);  // 22
+  void addContinueSavedGameContent(PopupFrame& frame); // 23
+  void addNotificationListContent(PopupFrame& frame);  // 24
+  void addNotificationViewContent(PopupFrame& frame);  // 25
+  void addLevelBonusContent(PopupFrame& frame);        // 26
+  void addSignInContent(PopupFrame& frame);            // 27
+  void addUpdateRequiredContent(PopupFrame& frame);    // 28
+  void addNoUsefulMovesContent(PopupFrame& frame);     // 29
+  void addRatePopupContent(PopupFrame& frame);         // the rate popup
+
+  // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
+  // HUD
+  void btnHighScoreCallback(engine::MenuItem* sender);
+  void btnHintCallback(engine::MenuItem* sender);
+  void btnUndoCallback(engine::MenuItem* sender);
+  void btnAutoCollectCallback(engine::MenuItem* sender);
+  void btnMainShopCallBack(engine::MenuItem* sender);
+  // wild cards and undo
+  void btnOkCallback(engine::MenuItem* sender);
+  void btnCancelCallback(engine::MenuItem* sender);
+  void btnErrorOkCallback(engine::MenuItem* sender);
+  // saved game
+  void btnSaveGameCallBack(engine::MenuItem* sender);
+  void btnOldGameYesCallBack(engine::MenuItem* sender);
+  void btnOldGameNoCallBack(engine::MenuItem* sender);
+  void fetchData();
+  void resetData();
+  // new game (ui/new_game.cpp)
+  void btnNewGameCallback(engine::MenuItem* sender);
+  void btnResumeCallback(engine::MenuItem* sender);
+  void btnStartGameCallback(engine::MenuItem* sender);
+  void newScene(float dt);
+  // settings and choosers
+  void btnSettingCloseCallback(engine::MenuItem* sender);  // ui/settings.cpp
+  void btnThemeCancelCallback(engine::MenuItem* sender);
+  void btnCardThemeCancelCallback(engine::MenuItem* sender);
+  void btnCardFrontCancelCallback(engine::MenuItem* sender);
+  // tutorial, about, how to play, quit (ui/info_popups.cpp)
+  void btnTutoNextCallback(engine::MenuItem* sender);
+  void btnAboutCloseCallback(engine::MenuItem* sender);
+  void btnYesCallback(engine::MenuItem* sender);
+  void btnNoCallback(engine::MenuItem* sender);
+  // Whether a bonus won by the player waits to be announced on layer 22; announces it if so.
+  bool announcePendingBonus();
+  // leaderboards, bonuses, achievements, shop
+  void btnHighCloseCallback(engine::MenuItem* sender);
+  void btnDailyOkCallBack(engine::MenuItem* sender);
+  void btnWeeklyOkCallBack(engine::MenuItem* sender);
+  void btnOtherLeadeOkCallBack(engine::MenuItem* sender);
+  void btnAchievementCloseCallback(engine::MenuItem* sender);
+  void btnShopCloseCallBack(engine::MenuItem* sender);
+  // sign-in and the version check
+  void btnLoginCloseCallback(engine::MenuItem* sender);
+  void btnUpdateCallback(engine::MenuItem* sender);
+  // rewarded video
+  void restoreVideoCountdown();
+  void updateVideoBtnTimer(float dt);
 
   // --- geometry and board ---
+  // Scales a full-screen picture (a background) up until it covers the visible area.
+  void coverScreen(engine::Sprite* picture) const;
   void initPoints();
   void initGame();
   const TableGeometry& geometry() const { return geometry_; }
   engine::Layer* board() const { return board_; }
+  // The centre of the visible area, which the board's layout is relative to.
+  engine::Vec2 centre() const { return screenPoint(0, 0); }
+
+  // --- the counters beside the table (ui/table_hud.cpp) ---
+  void addTableCounters();
+  void addSaveButton();
+  // The wild-card group; its nodes, so that a deal without wild cards can park them.
+  std::vector<engine::Node*> addWildCardGroup();
+  void addVideoButton();
+  void showMoves(int moves);
+  void showClock(int minutes, int seconds);
+  void showWildCardStock(int stock);
 
   // --- deal and state ---
   void startGame();
@@ -86,9 +256,9 @@ class GamePlay : public engine::Layer {
   void openUpperCard();
   void setGameState(int state) { gameState_ = state; }
   int getGameState() const { return gameState_; }
+  bool isDealt() const { return dealt_; }
   void setTouchOn(float dt);
   void updateGame(float dt);
-  void changeCardOrder(Card* card, int z);
   void playSound(const std::string& file);
 
   // --- input ---
@@ -97,25 +267,25 @@ class GamePlay : public engine::Layer {
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
   void onTouchCancelled(const engine::Touch& touch);
-  void onKeyReleased(engine::KeyCode key);
 
   // --- moves ---
   void swapCardStack(int index, int from, int to);
   void checkForOpenCard();
   void displayShine(engine::Node* node);
 
-  // --- the later parts of the game screen (hints, auto-collect, clock, save) ---
+  // --- the later parts of the table (hints, auto-collect, clock) ---
   void destroyAllDummyCards();
   void scheduleAutoHint();
   void checkAutoCollect();
   void updateGameTimer(float dt);
-  void btnSaveGameCallBack();
 
   // --- the model, read by tests and the dump ---
   Card* regularCard(int id) const { return cards_[size_t(id)]; }
   const std::vector<Card*>& wildCards() const { return wildCards_; }
-  // The list of a stack number (1..7 piles, 8 stock and waste, 9 home, 10..13 foundations).
-  const std::vector<Card*>& stackList(int stack) const;
+  // A stack by number (1..7 piles, 8 stock and waste, 9 home, 10..13 foundations); any other
+  // number is an empty stack.
+  const CardStack& stack(int number) const;
+  const std::vector<Card*>& stackList(int number) const { return stack(number).cards(); }
   engine::Sprite* pilePlaceholder(int pile) const { return pileHolders_[size_t(pile - 1)]; }
   engine::Sprite* foundationPlaceholder(int f) const { return foundationHolders_[size_t(f - 1)]; }
   engine::Sprite* stockPlaceholder() const { return stockHolder_; }
@@ -129,7 +299,18 @@ class GamePlay : public engine::Layer {
   std::string dumpTable() const;
 
  private:
-  std::vector<Card*>& list(int stack);
+  static constexpr int kStackCount = table::kLastFoundation;
+  // Null for a number that names no stack.
+  CardStack* stackAt(int number);
+  CardStack& pile(int p) { return stacks_[size_t(p - 1)]; }
+  CardStack& stock() { return stacks_[size_t(table::kStockStack - 1)]; }
+  CardStack& home() { return stacks_[size_t(table::kHomeStack - 1)]; }
+  CardStack& foundation(int f) { return stacks_[size_t(table::kFirstFoundation + f - 2)]; }
+  const CardStack& pile(int p) const { return stacks_[size_t(p - 1)]; }
+  const CardStack& stock() const { return stacks_[size_t(table::kStockStack - 1)]; }
+  const CardStack& home() const { return stacks_[size_t(table::kHomeStack - 1)]; }
+  const CardStack& foundation(int f) const { return stacks_[size_t(table::kFirstFoundation + f - 2)]; }
+
   CardFacts facts(const Card* card) const;
   bool isTopOfPile(const Card* card) const;
   Card* makeCard(int type, int num, int color, const std::string& name, int z);
@@ -138,6 +319,8 @@ class GamePlay : public engine::Layer {
   void blockTouches(float seconds);
   void glowOffAll();
   engine::Vec2 boardPoint(const engine::Touch& touch) const;
+  // Slides a card to a place of the waste fan (TableGeometry::wastePlace) after `delay`.
+  void slideToWastePlace(Card* card, int place, float delay, float time);
 
   // input.cpp
   bool pickUp(Card* card, int stack);
@@ -151,27 +334,35 @@ class GamePlay : public engine::Layer {
   void slideTo(Card* card, engine::Vec2 to, int zAfter, bool pulse);
   void returnToStart(bool animated);
   bool carriesFromPile() const;
-  int foundationIndexOf(const Card* card) const;
+
+  // ui/game_screen.cpp
+  void createLoadingAnimation();
+  void createConnectionErrorPopup();
+  // ui/popups.cpp: closes a layer whose own handler is not built yet.
+  void closeWithClick(int id);
+
+  // The screen around the table.
+  ScreenState screen_;
+  PopupLayers popups_;
+  TableCounters counters_;
+  TutorialState tutorial_;
+  VideoCountdown videoCountdown_;
+  // Keys whose press an edit box took (typing), so that their release is not the back key.
+  std::vector<engine::KeyCode> keysTakenByText_;
 
   TableGeometry geometry_;
-  LeaderboardNames names_;
   engine::Layer* board_ = nullptr;
+
+  // The cards and their stacks.
   std::array<Card*, 52> cards_{};
   std::vector<Card*> wildCards_;
-  std::array<std::vector<Card*>, 7> piles_;
-  std::vector<Card*> stock_;
-  std::vector<Card*> home_;
-  std::array<std::vector<Card*>, 4> foundations_;
-  std::vector<Card*> moved_;
+  std::array<CardStack, kStackCount> stacks_;
   std::array<engine::Sprite*, 7> pileHolders_{};
   std::array<engine::Sprite*, 4> foundationHolders_{};
   engine::Sprite* stockHolder_ = nullptr;
   std::vector<engine::Sprite*> homeHolders_;
-  engine::Label* clockLabel_ = nullptr;
-  engine::Label* movesLabel_ = nullptr;
-  engine::Label* wildCountLabel_ = nullptr;
-  std::array<int, 52> previousStack_{};
 
+  // Play.
   Selection selection_;
   UndoHistory undo_;
   int moves_ = 0;

@@ -1,6 +1,7 @@
 // Touches on the table: which card a touch picks up, dragging it, the stock turns and the
 // recycle of the waste.
 #include <memory>
+#include <span>
 
 #include "engine/core/action.h"
 #include "engine/core/events.h"
@@ -21,6 +22,7 @@ void GamePlay::createAllListener() {
   touch->onTouchCancelled = [this](const Touch& t) { onTouchCancelled(t); };
   addTouchListener(std::move(touch));
   auto keys = std::make_unique<KeyListener>();
+  keys->onKeyPressed = [this](KeyCode k) { onKeyPressed(k); };
   keys->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
   addKeyListener(std::move(keys));
 }
@@ -28,8 +30,7 @@ void GamePlay::createAllListener() {
 static bool under(const Node* n, Vec2 p) { return n->getBoundingBox().containsPoint(p); }
 
 bool GamePlay::onTouchBegan(const Touch& touch) {
-  // The quit, shop, notification and rate popups come with the game screen; none exists yet.
-  if (gameState_ != table::kStatePlay || !touchReady_) return false;
+  if (gameState_ != table::kStatePlay || !touchReady_ || isHudPopupVisible()) return false;
   unschedule("autoHint");
   touchReady_ = false;
 
@@ -42,30 +43,30 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
   const Vec2 p = boardPoint(touch);
   bool picked = false;
   // a. Tableau piles, from the top card down: the first open card under the finger.
-  for (int pile = 1; pile <= 7 && !picked; ++pile) {
-    const auto& cards = piles_[size_t(pile - 1)];
+  for (int pl = 1; pl <= 7 && !picked; ++pl) {
+    const CardStack& cards = pile(pl);
     for (size_t i = cards.size(); i-- > 0;) {
       Card* c = cards[i];
       if (c->isCardOpen() && c->getCurStack() < table::kStockStack && under(c, p)) {
-        picked = pickUp(c, pile);
+        picked = pickUp(c, pl);
         break;
       }
     }
   }
   // b. Foundation tops.
-  for (int f = 0; f < 4 && !picked; ++f) {
-    const auto& cards = foundations_[size_t(f)];
+  for (int f = 1; f <= 4 && !picked; ++f) {
+    const CardStack& cards = foundation(f);
     for (size_t i = cards.size(); i-- > 0;) {
       Card* c = cards[i];
       if (c->isCardOpen() && c->getLocalZOrder() == table::kFoundationTopZ && under(c, p)) {
-        picked = pickUp(c, table::kFirstFoundation + f);
+        picked = pickUp(c, table::kFirstFoundation + f - 1);
         break;
       }
     }
   }
   // c. The upper wild card at home, while it can be used.
   if (!picked) {
-    for (Card* c : home_) {
+    for (Card* c : home()) {
       if (c->isCardOpen() && c->getLocalZOrder() == TotalWildCard && c->getOpacity() != table::kSpentWildOpacity &&
           under(c, p)) {
         picked = pickUp(c, table::kHomeStack);
@@ -76,8 +77,8 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
   // d. Stock and waste, from the last card: a face-down card turns the stock, the waste top is taken.
   bool stockTouched = false;
   if (!picked) {
-    for (size_t i = stock_.size(); i-- > 0;) {
-      Card* c = stock_[i];
+    for (size_t i = stock().size(); i-- > 0;) {
+      Card* c = stock()[i];
       if (!under(c, p)) continue;
       if (!c->isCardOpen()) {
         turnStock(int(i));
@@ -93,7 +94,7 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
   }
   // e. The empty stock's place turns the waste over.
   // (Face-down cards lie over the placeholder, so a stock with cards left was turned above.)
-  if (!picked && !stockTouched && under(stockHolder_, p) && !stock_.empty()) recycleWaste();
+  if (!picked && !stockTouched && under(stockHolder_, p) && !stock().empty()) recycleWaste();
 
   if (!picked && selection_.tapCount > 0 && selection_.card) {
     // A pending wild-card single tap is given up.
@@ -114,14 +115,12 @@ bool GamePlay::pickUp(Card* card, int stack) {
   selection_.sourcePile = -1;
   card->setGlowOn();
   if (stack >= table::kFirstPile && stack <= table::kLastPile) {
-    const auto& pile = piles_[size_t(stack - 1)];
     selection_.sourcePile = stack - 1;
-    size_t at = 0;
-    while (at < pile.size() && pile[at] != card) ++at;
-    selection_.single = at + 1 == pile.size();
-    for (size_t i = at + 1; i < pile.size(); ++i) {
-      selection_.carried.push_back(pile[i]);
-      pile[i]->setGlowOn();
+    const std::span<Card* const> lifted = pile(stack).from(card);
+    selection_.single = lifted.size() == 1;
+    for (Card* on : lifted.empty() ? lifted : lifted.subspan(1)) {
+      selection_.carried.push_back(on);
+      on->setGlowOn();
     }
   }
   selection_.index = -1;
@@ -180,48 +179,40 @@ void GamePlay::turnStock(int n) {
   destroyAllDummyCards();
   playSound("sfx_card_pick.mp3");
   ++moves_;
-  const float sx = geometry_.stock.x, y = geometry_.stock.y;
-  auto slide = [y](Card* c, float x, float delay, float time) {
-    c->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(time, {x, y})));
-  };
-  const int count = int(stock_.size());
+  const CardStack& cards = stock();
+  const int count = int(cards.size());
   if (GameMode == 1) {
-    if (n + 1 < count) {
-      stock_[size_t(n + 1)]->setLocalZOrder(table::kWasteSecondZ);
-      slide(stock_[size_t(n + 1)], sx - table::kWasteSecondDx, 0, table::kCardSlide);
+    for (int place = 1; place <= 2; ++place) {
+      if (n + place >= count) continue;
+      cards[size_t(n + place)]->setLocalZOrder(table::wasteFanZ(place));
+      slideToWastePlace(cards[size_t(n + place)], place, 0, table::kCardSlide);
     }
-    if (n + 2 < count) {
-      stock_[size_t(n + 2)]->setLocalZOrder(table::kWasteThirdZ);
-      slide(stock_[size_t(n + 2)], sx - table::kWasteThirdDx, 0, table::kCardSlide);
-    }
-    Card* top = stock_[size_t(n)];
+    Card* top = cards[size_t(n)];
     undo_.append(cardId(top), table::kStockStack, table::kStockStack);
     top->setLocalZOrder(table::kWasteTopZ);
     top->openCard();
-    slide(top, sx - table::kWasteTopDx, table::kStockSlideDelay, table::kStockSlide);
+    slideToWastePlace(top, 0, table::kStockSlideDelay, table::kStockSlide);
   } else {
     for (int i = n + 1, z = table::kWasteOlderStartZ; i < count; ++i, --z) {
-      stock_[size_t(i)]->setLocalZOrder(z);
-      slide(stock_[size_t(i)], sx - table::kWasteThirdDx, table::kStockSlideDelay, table::kStockSlide);
+      cards[size_t(i)]->setLocalZOrder(z);
+      slideToWastePlace(cards[size_t(i)], 2, table::kStockSlideDelay, table::kStockSlide);
     }
-    const float dx[3] = {table::kWasteTopDx, table::kWasteSecondDx, table::kWasteThirdDx};
-    const int z[3] = {table::kWasteTopZ, table::kWasteSecondZ, table::kWasteThirdZ};
     const int turned = n >= 2 ? 3 : n + 1;
     // Card n - turned + 1 becomes the waste top, card n lies deepest in the fan.
     for (int j = 0; j < turned; ++j) {
-      Card* c = stock_[size_t(n - turned + 1 + j)];
-      c->setLocalZOrder(z[j]);
+      Card* c = cards[size_t(n - turned + 1 + j)];
+      c->setLocalZOrder(table::wasteFanZ(j));
       c->openCard();
-      slide(c, sx - dx[j], table::kStockSlideDelay, table::kStockSlide);
+      slideToWastePlace(c, j, table::kStockSlideDelay, table::kStockSlide);
     }
-    undo_.append(cardId(stock_[size_t(n - turned + 1)]), table::kStockStack, table::kStockStack);
+    undo_.append(cardId(cards[size_t(n - turned + 1)]), table::kStockStack, table::kStockStack);
     if (n == 0) {
       // The last card of the stock: the two previous waste cards come back into the fan.
       for (int j = 1; j <= 2 && j < count; ++j) {
-        Card* c = stock_[size_t(j)];
+        Card* c = cards[size_t(j)];
         c->stopAllActions();
-        c->setLocalZOrder(z[j]);
-        slide(c, sx - dx[j], table::kStockSlideDelay, table::kStockSlide);
+        c->setLocalZOrder(table::wasteFanZ(j));
+        slideToWastePlace(c, j, table::kStockSlideDelay, table::kStockSlide);
       }
     }
   }
@@ -233,9 +224,10 @@ void GamePlay::recycleWaste() {
   playSound("sfx_btn_click.mp3");
   ++moves_;
   destroyAllDummyCards();
-  undo_.append(cardId(stock_.front()), table::kRecycleMarker, table::kRecycleMarker);
-  for (size_t i = 0; i < stock_.size(); ++i) {
-    Card* c = stock_[i];
+  const CardStack& cards = stock();
+  undo_.append(cardId(cards[0]), table::kRecycleMarker, table::kRecycleMarker);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    Card* c = cards[i];
     const int z = int(i);
     c->runAction(Sequence::create(
         DelayTime::create(table::kRecycleStartDelay + table::kRecyclePerCard * float(i)),
@@ -244,5 +236,5 @@ void GamePlay::recycleWaste() {
         CallFunc::create([c, z] { c->setLocalZOrder(z); })));
   }
   glowOffAll();
-  blockTouches(table::kTouchBlock + table::kRecyclePerCard * float(stock_.size() - 1));
+  blockTouches(table::kTouchBlock + table::kRecyclePerCard * float(cards.size() - 1));
 }

@@ -1,7 +1,5 @@
 // Where a lifted regular card goes (drag: where it was dropped; tap: the preferred legal
 // place), and swapCardStack, the one operation that moves cards between stacks.
-#include <algorithm>
-
 #include "engine/core/action.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/nodes/sprite.h"
@@ -25,11 +23,6 @@ bool isEmpty(const Sprite* holder) { return holder->getOpacity() == table::kEmpt
 }  // namespace
 
 bool GamePlay::carriesFromPile() const { return selection_.sourcePile >= 0 && !selection_.carried.empty(); }
-
-int GamePlay::foundationIndexOf(const Card* card) const {
-  const int s = card->getCurStack();
-  return s >= table::kFirstFoundation && s <= table::kLastFoundation ? s - table::kFirstFoundation + 1 : 0;
-}
 
 void GamePlay::placeRegular(bool tap) {
   Card* c = selection_.card;
@@ -122,7 +115,7 @@ bool GamePlay::dragRegular() {
     if (target < 0 && me.num == 13) {
       for (int p = 1; p <= 7 && target < 0; ++p) {
         Sprite* holder = pileHolders_[size_t(p - 1)];
-        if (landsOnPlaceholder(c, holder) && isEmpty(holder) && piles_[size_t(p - 1)].empty()) {
+        if (landsOnPlaceholder(c, holder) && isEmpty(holder) && pile(p).empty()) {
           c->setPosition(holder->getPosition());
           c->setLocalZOrder(holder->getLocalZOrder() + 1);
           holder->setOpacity(table::kOccupiedMark);
@@ -205,22 +198,16 @@ bool GamePlay::tapRegular() {
   } else {
     if (selection_.sourcePile < 0 || selection_.single) {
       for (int f = 1; f <= 4 && target < 0; ++f) {
-        const auto& found = foundations_[size_t(f - 1)];
-        if (found.empty()) continue;
-        Card* top = found.back();
-        if (!top->isCardOpen() || !isFoundationTopTarget(facts(top), me)) continue;
+        Card* top = foundation(f).top();
+        if (!top || !isFoundationTopTarget(facts(top), me)) continue;
         top->setLocalZOrder(table::kFoundationUnderTopZ);
         slideTo(c, top->getPosition(), table::kFoundationTopZ, true);
         target = table::kFirstFoundation + f - 1;
       }
     }
     for (int p = 1; p <= 7 && target < 0; ++p) {
-      const auto& pile = piles_[size_t(p - 1)];
-      if (pile.empty()) continue;
-      Card* top = pile.back();
-      if (!top->isCardOpen() || top->getCardColor() == me.color || top->getCardNum() != me.num + 1 ||
-          top->getCurStack() == me.stack)
-        continue;
+      Card* top = pile(p).top();
+      if (!top || !isPileTopTarget(facts(top), me)) continue;
       const int topZ = top->getLocalZOrder();
       slideTo(c, top->getPosition() - Vec2{0, table::kPlacedStep}, topZ + 1, true);
       carryBelow(top->getPosition(), topZ + 1, 2);
@@ -236,7 +223,6 @@ bool GamePlay::tapRegular() {
 // --- execution ---
 
 void GamePlay::swapCardStack(int index, int from, int to) {
-  moved_.clear();
   ++moves_;
   // The index names a regular card (0..51) or a wild card (0 or 1): a regular card of that id
   // in the source stack is meant first, a wild card of that index only when there is none.
@@ -244,94 +230,88 @@ void GamePlay::swapCardStack(int index, int from, int to) {
   auto isWild = [&](const Card* c) {
     return c->isWildCard() && index >= 0 && index < int(wildCards_.size()) && wildCards_[size_t(index)] == c;
   };
-  auto findIn = [&](std::vector<Card*>& v, auto&& extra) {
-    auto it = std::find_if(v.begin(), v.end(), [&](const Card* c) { return isRegular(c) && extra(c); });
-    if (it == v.end()) it = std::find_if(v.begin(), v.end(), [&](const Card* c) { return isWild(c) && extra(c); });
-    return it;
+  auto findIn = [&](const CardStack& s, auto&& extra) {
+    for (size_t i = 0; i < s.size(); ++i)
+      if (isRegular(s[i]) && extra(s[i])) return i;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (isWild(s[i]) && extra(s[i])) return i;
+    return CardStack::npos;
   };
-  const float sx = geometry_.stock.x, sy = geometry_.stock.y;
+  CardStack::Cards moved;
 
   if (from == table::kStockStack) {
-    auto it = findIn(stock_, [](const Card* c) {
+    const size_t i = findIn(stock(), [](const Card* c) {
       if (!c->isCardOpen()) return false;
       const int z = c->getLocalZOrder();
       return c->isWildCard() ? z == table::kWasteTopZ : (z != table::kWasteSecondZ && z != table::kWasteThirdZ);
     });
-    if (it == stock_.end()) return;
-    Card* card = *it;
-    undo_.append(cardId(card), to, from);
-    moved_.push_back(card);
+    if (i == CardStack::npos) return;
+    undo_.append(cardId(stock()[i]), to, from);
     if (!autoCollect_) {
-      const size_t i = size_t(it - stock_.begin());
-      if (i + 2 < stock_.size()) {
-        Card* second = stock_[i + 2];
-        second->setLocalZOrder(table::kWasteSecondZ);
-        second->runAction(Sequence::create(DelayTime::create(table::kRefanSecondDelay),
-                                           MoveTo::create(table::kStockSlide, {sx - table::kWasteSecondDx, sy})));
+      // The two cards under it move up the fan.
+      if (i + 2 < stock().size()) {
+        Card* second = stock()[i + 2];
+        second->setLocalZOrder(table::wasteFanZ(1));
+        slideToWastePlace(second, 1, table::kRefanSecondDelay, table::kStockSlide);
       }
-      if (i + 1 < stock_.size()) {
-        Card* next = stock_[i + 1];
-        next->setLocalZOrder(table::kWasteTopZ);
-        next->runAction(Sequence::create(DelayTime::create(table::kRefanTopDelay),
-                                         MoveTo::create(table::kStockSlide, {sx - table::kWasteTopDx, sy})));
+      if (i + 1 < stock().size()) {
+        Card* next = stock()[i + 1];
+        next->setLocalZOrder(table::wasteFanZ(0));
+        slideToWastePlace(next, 0, table::kRefanTopDelay, table::kStockSlide);
       }
     }
-    stock_.erase(it);
+    moved.push_back(stock().takeOut(i));
   } else if (from == table::kHomeStack) {
-    auto it = findIn(home_, [](const Card*) { return true; });
-    if (it == home_.end()) return;
-    undo_.append(cardId(*it), to, from);
-    moved_.push_back(*it);
-    home_.erase(it);
-    if (!home_.empty() && TotalWildCard >= 2) {
-      Card* first = home_.front();
+    const size_t i = findIn(home(), [](const Card*) { return true; });
+    if (i == CardStack::npos) return;
+    undo_.append(cardId(home()[i]), to, from);
+    moved.push_back(home().takeOut(i));
+    if (!home().empty() && TotalWildCard >= 2) {
+      Card* first = home()[0];
       first->setLocalZOrder(TotalWildCard);
       first->stopAllActions();
       first->runAction(MoveTo::create(table::kCardSlide, geometry_.homeSpots[1]));
     }
   } else if (from >= table::kFirstPile && from <= table::kLastPile) {
-    auto& pile = piles_[size_t(from - 1)];
-    auto it = findIn(pile, [](const Card* c) { return c->isCardOpen(); });
-    if (it == pile.end()) return;
-    undo_.append(cardId(*it), to, from);
-    moved_.assign(it, pile.end());
-    pile.erase(it, pile.end());
+    const size_t i = findIn(pile(from), [](const Card* c) { return c->isCardOpen(); });
+    if (i == CardStack::npos) return;
+    undo_.append(cardId(pile(from)[i]), to, from);
+    moved = pile(from).takeFrom(i);
   } else if (from >= table::kFirstFoundation && from <= table::kLastFoundation) {
-    auto& found = foundations_[size_t(from - table::kFirstFoundation)];
-    if (found.empty() || !(isRegular(found.back()) || isWild(found.back()))) return;
-    undo_.append(cardId(found.back()), to, from);
-    moved_.push_back(found.back());
-    found.pop_back();
-    if (!found.empty()) found.back()->setLocalZOrder(table::kFoundationTopZ);
+    CardStack& found = foundation(from - table::kFirstFoundation + 1);
+    if (found.empty() || !(isRegular(found.top()) || isWild(found.top()))) return;
+    undo_.append(cardId(found.top()), to, from);
+    moved.push_back(found.takeOut(found.size() - 1));
+    // Only a foundation's top card can be picked up: the one under it becomes the top.
+    if (Card* top = found.top()) top->setLocalZOrder(table::kFoundationTopZ);
   } else {
     return;
   }
 
-  auto& dest = list(to);
   if (to == table::kHomeStack) {
-    dest.insert(dest.end(), moved_.begin(), moved_.end());
+    home().push(moved);
     playSound("sfx_card_drop.mp3");
   } else if (to >= table::kFirstFoundation && to <= table::kLastFoundation) {
-    if (!dest.empty()) dest.back()->setLocalZOrder(table::kFoundationUnderTopZ);
-    dest.insert(dest.end(), moved_.begin(), moved_.end());
+    CardStack& dest = foundation(to - table::kFirstFoundation + 1);
+    if (Card* top = dest.top()) top->setLocalZOrder(table::kFoundationUnderTopZ);
+    dest.push(moved);
     Sprite* holder = foundationHolders_[size_t(to - table::kFirstFoundation)];
     after(table::kShineDelay, [this, holder] { displayShine(holder); });
   } else if (to >= table::kFirstPile && to <= table::kLastPile) {
-    dest.insert(dest.end(), moved_.begin(), moved_.end());
+    pile(to).push(moved);
     after(table::kPileDropSoundDelay, [this] { playSound("sfx_card_drop.mp3"); });
   }
-  for (Card* c : moved_) c->setCurStack(to);
-  moved_.clear();
+  for (Card* c : moved) c->setCurStack(to);
   if (!autoCollect_) after(table::kCheckOpenDelay, [this] { checkForOpenCard(); });
 }
 
 void GamePlay::checkForOpenCard() {
   for (int p = 1; p <= 7; ++p) {
-    const auto& pile = piles_[size_t(p - 1)];
-    if (pile.empty())
+    Card* top = pile(p).top();
+    if (!top)
       pileHolders_[size_t(p - 1)]->setOpacity(table::kEmptyMark);
-    else if (!pile.back()->isCardOpen())
-      pile.back()->openCard();
+    else if (!top->isCardOpen())
+      top->openCard();
   }
   after(table::kAutoCollectCheckDelay, [this] { checkAutoCollect(); });
 }

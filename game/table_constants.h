@@ -57,6 +57,9 @@ constexpr float kAutoHintDelay = 5.0f;
 constexpr float kDealOpenDelay = 6.0f, kDealPlayDelay = 1.0f;
 constexpr float kClockTick = 1.0f;
 
+// The z-order of a waste fan place (0 the top, 1, 2); older cards count down from 39.
+constexpr int wasteFanZ(int place) { return place <= 0 ? kWasteTopZ : place == 1 ? kWasteSecondZ : kWasteThirdZ; }
+
 // When the card dealt to row r of pile p starts moving.
 constexpr float dealDelay(int row, int pile) {
   constexpr float k[7] = {0, 1, 2, 3, 4, 5, 5.8f};

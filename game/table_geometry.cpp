@@ -1,5 +1,7 @@
 #include "game/table_geometry.h"
 
+#include "game/table_constants.h"
+
 TableGeometry TableGeometry::forVisibleSize(engine::Size visible) {
   const float cx = visible.width / 2, cy = visible.height / 2;
   TableGeometry g;
@@ -10,8 +12,7 @@ TableGeometry TableGeometry::forVisibleSize(engine::Size visible) {
   return g;
 }
 
-LeaderboardNames LeaderboardNames::make() {
-  return {{"normal", "lowest_move", "lowest_game_time", "game_win_percentage"},
-          {"lifetime", "year", "month", "week"},
-          {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"}};
+engine::Vec2 TableGeometry::wastePlace(int place) const {
+  const float dx = place <= 0 ? table::kWasteTopDx : place == 1 ? table::kWasteSecondDx : table::kWasteThirdDx;
+  return {stock.x - dx, stock.y};
 }

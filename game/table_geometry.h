@@ -2,8 +2,6 @@
 // The fixed places of the table, computed once from the centre of the visible area.
 
 #include <array>
-#include <string>
-#include <vector>
 
 #include "engine/core/geometry.h"
 
@@ -16,10 +14,7 @@ struct TableGeometry {
   static TableGeometry forVisibleSize(engine::Size visible);
   engine::Vec2 pile(int number) const { return piles[size_t(number - 1)]; }
   engine::Vec2 foundation(int index1) const { return foundations[size_t(index1 - 1)]; }
-};
-
-// Names the leaderboards use: kinds, periods and month abbreviations.
-struct LeaderboardNames {
-  std::vector<std::string> kinds, periods, months;
-  static LeaderboardNames make();
+  // The waste fans out left of the stock: place 0 is its top card, 1 and 2 the two under it;
+  // older cards lie at place 2 too.
+  engine::Vec2 wastePlace(int place) const;
 };

@@ -1,5 +1,6 @@
 #include "ui/menu_splash.h"
 
+#include "app/build_settings.h"
 #include "app/game_controller.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
@@ -11,7 +12,7 @@
 using namespace engine;
 
 std::vector<std::string> MenuSplash::imageList, MenuSplash::plistList, MenuSplash::bgmList, MenuSplash::sfxList;
-std::string MenuSplash::supportContact = "support@hollowmere.com";
+std::string MenuSplash::supportContact = BuildSettings{}.supportContact;
 
 std::unique_ptr<Scene> MenuSplash::scene() {
   auto s = Scene::create();

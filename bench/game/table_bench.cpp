@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -14,34 +13,28 @@
 #include "engine/core/display_list.h"
 #include "engine/services/font.h"
 #include "engine/services/file_utils.h"
-#include "engine/services/key_value_store.h"
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
+#include "tests/support/controller_support.h"
+#include "tests/support/game_screen.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 struct Table {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "quindle-bench-game";
-  std::unique_ptr<engine::KeyValueStore> store;
+  testing_support::ControllerStore store{"bench-game"};
   testing_support::Harness h;
+  testing_support::GameScreen screen;
   GamePlay* game = nullptr;
 
   explicit Table(long seed) {
     engine::FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
-    std::filesystem::remove_all(dir);
-    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::pathIn(dir));
-    GameController::getInstance()->setStore(store.get());
     GameController::getInstance()->setSFXEnabled(false);
-    GameController::seedRandom(seed);
     h.runEmptyScene();
-    game = h.scene()->addChild(std::make_unique<GamePlay>());
-  }
-  ~Table() {
-    GameController::getInstance()->setStore(nullptr);
-    store.reset();
-    std::filesystem::remove_all(dir);
+    game = screen.open(h);
+    GameController::seedRandom(seed);
+    screen.pressStart(h);
   }
 
   // Cards that a tap would place somewhere: the open tops and runs, and the waste top.

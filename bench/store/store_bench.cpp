@@ -19,7 +19,7 @@ class ScratchStore {
   ScratchStore() {
     std::string pattern = (fs::temp_directory_path() / "quindle-bench-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
-    store_ = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::pathIn(dir_));
+    store_ = std::make_unique<engine::KeyValueStore>(dir_ / "store.db");
     // About as many keys as the game keeps, a saved game included.
     store_->batch([](engine::KeyValueStore::Batch& b) {
       for (int i = 0; i < 300; ++i) b.set("key_" + std::to_string(i), std::string(40, 'v'));
@@ -71,13 +71,13 @@ void BM_Open(benchmark::State& state) {
   std::string pattern = (fs::temp_directory_path() / "quindle-bench-XXXXXX").string();
   const fs::path dir = mkdtemp(pattern.data());
   {
-    engine::KeyValueStore store(engine::KeyValueStore::pathIn(dir));
+    engine::KeyValueStore store(dir / "store.db");
     store.batch([](engine::KeyValueStore::Batch& b) {
       for (int i = 0; i < 300; ++i) b.set("key_" + std::to_string(i), std::string(40, 'v'));
     });
   }
   for (auto _ : state) {
-    engine::KeyValueStore store(engine::KeyValueStore::pathIn(dir));
+    engine::KeyValueStore store(dir / "store.db");
     benchmark::DoNotOptimize(store.size());
   }
   std::error_code ec;

@@ -43,9 +43,11 @@ void writeString(JsonWriter& w, const std::string& s) { w.String(s.c_str(), rapi
 }  // namespace
 
 Node* findTopmostVisible(Node* root, const std::string& name) {
+  // A node moved off the visible area (a panel parked to the side) is out of a finger's reach.
+  const Rect screen({0, 0}, Director::getInstance()->getVisibleSize());
   Node* found = nullptr;
   forEachVisibleInDrawOrder(root, [&](Node* n) {
-    if (n->getName() == name) found = n;
+    if (n->getName() == name && screen.containsPoint(n->getWorldBoundingBox().center())) found = n;
   });
   return found;
 }

@@ -24,7 +24,8 @@ namespace engine::automation {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// The topmost (last drawn) visible node of that name in the running scene, or null.
+// The topmost (last drawn) visible node of that name in the running scene whose centre lies in
+// the visible area, or null.
 Node* findTopmostVisible(Node* root, const std::string& name);
 
 class ScriptDriver {

@@ -153,7 +153,7 @@ class Node {
     markDrawChanged();
   }
   bool isVisible() const { return visible_; }
-  // Reads back exactly what was set: the game keeps markers in opacity (254, 253, 180).
+  // Reads back exactly what was set, so callers may keep markers in it.
   void setOpacity(uint8_t o) {
     if (o == opacity_) return;
     opacity_ = o;

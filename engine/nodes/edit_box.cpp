@@ -55,6 +55,10 @@ EditBox::EditBox(Size size, const std::string& background) {
     if (key == KeyCode::Backspace) backspace();
     if (key == KeyCode::Enter) endEditing();
   };
+  // The back key first puts the keyboard away, as on a phone.
+  keys->onKeyReleased = [this](KeyCode key) {
+    if (editing_ && key == KeyCode::Escape) endEditing();
+  };
   addKeyListener(std::move(keys));
   refreshLabel();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A single-line text field. A tap on it takes the keyboard (the dispatcher's text handler);
 // typed text is appended up to a maximum length counted in characters (code points), never
-// splitting one; Backspace removes the last character. Editing ends on Enter, on a tap anywhere
-// else, or when something else takes the keyboard, and then the end callback runs.
+// splitting one; Backspace removes the last character. Editing ends on Enter, on Escape (the
+// back key puts the keyboard away), on a tap anywhere else, or when something else takes the
+// keyboard, and then the end callback runs.
 
 #include <functional>
 #include <memory>

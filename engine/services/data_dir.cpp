@@ -28,13 +28,13 @@ static fs::path homeDir() {
   return fs::path(".");
 }
 
-fs::path resolveDataDir(std::string_view dataDirArg) {
+fs::path resolveDataDir(std::string_view dataDirArg, const DataDirNames& names) {
   if (!dataDirArg.empty()) return fs::path(std::string(dataDirArg));
-  if (std::string v = envValue("QUINDLE_DATA_DIR"); !v.empty()) return v;
+  if (std::string v = envValue(std::string(names.variable).c_str()); !v.empty()) return v;
+  const fs::path folder{std::string(names.folder)};
   // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-  if (std::string v = envValue("XDG_DATA_HOME"); !v.empty() && fs::path(v).is_absolute())
-    return fs::path(v) / "quindle";
-  return homeDir() / ".local" / "share" / "quindle";
+  if (std::string v = envValue("XDG_DATA_HOME"); !v.empty() && fs::path(v).is_absolute()) return fs::path(v) / folder;
+  return homeDir() / ".local" / "share" / folder;
 }
 
 bool ensureDirectory(const fs::path& dir, std::string* error) {

@@ -1,7 +1,7 @@
 #pragma once
-// The data folder holds the settings store, the device id and quindle.conf. Resolved in this
-// order: the --data-dir value, $QUINDLE_DATA_DIR, $XDG_DATA_HOME/quindle,
-// ~/.local/share/quindle. Empty values and relative XDG_DATA_HOME are skipped.
+// An application's data folder, resolved in this order: the value given on its command line,
+// the environment variable it names, $XDG_DATA_HOME/FOLDER, ~/.local/share/FOLDER. Empty values
+// and a relative XDG_DATA_HOME are skipped.
 
 #include <filesystem>
 #include <string>
@@ -9,8 +9,13 @@
 
 namespace engine {
 
-// Only resolves; nothing is created. dataDirArg is the --data-dir value, empty when not given.
-std::filesystem::path resolveDataDir(std::string_view dataDirArg = {});
+struct DataDirNames {
+  std::string_view variable;  // e.g. "APP_DATA_DIR"
+  std::string_view folder;    // the folder's name under the XDG data home
+};
+
+// Only resolves; nothing is created. dataDirArg is the command line's value, empty when not given.
+std::filesystem::path resolveDataDir(std::string_view dataDirArg, const DataDirNames& names);
 
 // Creates the folder (and its parents) when missing. False with a reason in *error otherwise.
 bool ensureDirectory(const std::filesystem::path& dir, std::string* error = nullptr);

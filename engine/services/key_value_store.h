@@ -3,8 +3,8 @@
 // when it returns, a batch of sets commits all or nothing. Keys and values are arbitrary bytes.
 //
 // Every entry is also held in memory, so reads never touch the file. That is only right while
-// this object is the single writer of its file: one store per file per process, and the game
-// runs one process.
+// this object is the single writer of its file: one store per file per process, and one process
+// per file.
 //
 // A file that cannot be used (not a database, corrupt, of another layout) is reported once on
 // stderr, renamed aside with a timestamp (never deleted or overwritten) and a fresh store is
@@ -27,8 +27,6 @@ namespace engine {
 
 class KeyValueStore {
  public:
-  static constexpr const char* kFileName = "quindle.db";
-
   // Sets and removals collected to be committed together.
   class Batch {
    public:
@@ -45,9 +43,6 @@ class KeyValueStore {
     };
     std::vector<Op> ops_;
   };
-
-  // The store file inside a data folder.
-  static std::filesystem::path pathIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
 
   // Opens the file, creating it and its folder when missing. Never fails (see above).
   explicit KeyValueStore(std::filesystem::path file);

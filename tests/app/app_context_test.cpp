@@ -9,21 +9,23 @@
 #include "app/app_context.h"
 #include "app/game_controller.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using testing_support::Harness;
 
 namespace {
 
-fs::path freshDir(const std::string& tag) {
-  fs::path d = fs::temp_directory_path() / ("quindle-ctx-" + std::to_string(::getpid()) + "-" + tag);
-  fs::remove_all(d);
-  return d;
-}
+// A data folder that does not exist yet, inside a scratch folder.
+struct FreshDir {
+  testing_support::TempDir scratch{"ctx"};
+  fs::path path = scratch.path() / "data";
+};
 
 TEST(AppContext, OpensTheStoreInTheDataFolderAndReadsItsConfig) {
   Harness h;
-  const fs::path dir = freshDir("config");
+  FreshDir fresh;
+  const fs::path dir = fresh.path;
   fs::create_directories(dir);
   std::ofstream(dir / "quindle.conf") << "server_url = http://127.0.0.1:9\n";
   {
@@ -37,7 +39,6 @@ TEST(AppContext, OpensTheStoreInTheDataFolderAndReadsItsConfig) {
     EXPECT_EQ(GameController::getInstance()->getIntegerForKey("gameCounter", 0), 3);
   }
   EXPECT_EQ(GameController::getInstance()->getStore(), nullptr);
-  fs::remove_all(dir);
 }
 
 TEST(AppContext, CompletionsArriveInTheFrameStepAndSyncWaitsForChains) {
@@ -47,7 +48,8 @@ TEST(AppContext, CompletionsArriveInTheFrameStepAndSyncWaitsForChains) {
   server.Get("/n", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
-  const fs::path dir = freshDir("http");
+  FreshDir fresh;
+  const fs::path dir = fresh.path;
   {
     AppContext ctx({dir.string(), "", std::nullopt});
     int done = 0;
@@ -71,7 +73,6 @@ TEST(AppContext, CompletionsArriveInTheFrameStepAndSyncWaitsForChains) {
   }
   server.stop();
   serving.join();
-  fs::remove_all(dir);
 }
 
 }  // namespace

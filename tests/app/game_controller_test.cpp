@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,33 +7,19 @@
 #include "app/app_delegate.h"
 #include "app/game_controller.h"
 #include "engine/services/audio.h"
-#include "engine/services/key_value_store.h"
 #include "plugins/plugin_layer.h"
+#include "tests/support/controller_support.h"
 #include "tests/support/harness.h"
 
-namespace fs = std::filesystem;
 using testing_support::Harness;
+using testing_support::ScopedScene;
 
 namespace {
 
 // A controller over a fresh store in a temporary folder.
 struct ControllerTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("quindle-gc-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<engine::KeyValueStore> store;
+  testing_support::ControllerStore store;
   GameController* gc = GameController::getInstance();
-
-  void SetUp() override {
-    fs::remove_all(dir);
-    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::pathIn(dir));
-    gc->setStore(store.get());
-    gc->loadSwitches();
-  }
-  void TearDown() override {
-    gc->setStore(nullptr);
-    store.reset();
-    fs::remove_all(dir);
-  }
 };
 
 TEST(FitPolicy, TallScreensKeepTheWidthAndExactly177KeepsTheHeight) {
@@ -137,7 +122,7 @@ TEST(GameControllerScenes, UnusedIdsOnlyMoveTheIds) {
   Harness h;
   GameController* gc = GameController::getInstance();
   int made = 0;
-  gc->registerScene(4, [&](int) { ++made; return engine::Scene::create(); });
+  ScopedScene game4(4, [&](int) { ++made; return engine::Scene::create(); });
   gc->createScene(4, 0);
   h.frame();
   engine::Scene* game = h.scene();
@@ -162,7 +147,7 @@ TEST(AppDelegateLaunch, RegistersWithThePluginsInOrderAndOpensTheSplash) {
   Harness h;
   plugins::PluginLayer::instance().clear();
   int splash = 0;
-  GameController::getInstance()->registerScene(0, [&](int) { ++splash; return engine::Scene::create(); });
+  ScopedScene splash0(0, [&](int) { ++splash; return engine::Scene::create(); });
   AppDelegate app;
   ASSERT_TRUE(app.applicationDidFinishLaunching({1080, 2400}));
   EXPECT_EQ(splash, 1);
@@ -176,10 +161,6 @@ TEST(AppDelegateLaunch, RegistersWithThePluginsInOrderAndOpensTheSplash) {
       "init Chartboost", "init UnityAds", "init AdMob", "init AdColony",
       "preload Chartboost Default", "preload AdMob rewarded", "preload Chartboost Level Complete"};
   EXPECT_EQ(plugins::PluginLayer::instance().requests(), want);
-  app.applicationDidEnterBackground();
-  EXPECT_TRUE(h.director().isPaused());
-  app.applicationWillEnterForeground();
-  EXPECT_FALSE(h.director().isPaused());
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
-#include "app/launch_options.h"
+#include "main/demo_scene.h"
+#include "main/launch_options.h"
 #include "engine/services/image_info.h"
 
 extern char** environ;
@@ -125,6 +125,48 @@ TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
   ASSERT_TRUE(size);
   EXPECT_EQ(size->width, 720);
   EXPECT_EQ(size->height, 1280);
+}
+
+// The script of the README, as a newcomer runs it on a fresh data folder: the first run, the
+// options' start button, the first moves of the seeded deal, the game menu, the back key.
+TEST_F(Program, TheReadmesFirstScriptPlays) {
+  const std::string readme = readAll(fs::path(QUINDLE_SOURCE_DIR) / "README.md");
+  const size_t start = readme.find("# first.script:");
+  ASSERT_NE(start, std::string::npos) << "README.md has no first.script";
+  std::istringstream lines(readme.substr(start, readme.find("```", start) - start));
+  std::string text, line;
+  std::vector<std::string> pictures;
+  while (std::getline(lines, line)) {
+    line = line.substr(0, line.find('#'));
+    // Files the script writes go to the test's folder.
+    for (const char* command : {"dump ", "screenshot "})
+      if (line.rfind(command, 0) == 0) {
+        std::string file = line.substr(std::string(command).size());
+        file = file.substr(0, file.find(' '));
+        line = command + (dir_ / file).string();
+        if (std::string(command) == "screenshot ") pictures.push_back((dir_ / file).string());
+      }
+    text += line + "\n";
+  }
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", (dir_ / "q").string(), "--script", script(text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rapidjson::Document doc;
+  const std::string json = readAll(dir_ / "game.json");
+  ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+  EXPECT_EQ(doc["scene"].GetInt(), 4);
+  const auto& foundation = doc["game"]["stacks"]["10"];
+  ASSERT_EQ(foundation.Size(), 2u) << "the ace and the two of clubs";
+  EXPECT_EQ(foundation[0].GetInt(), 13);
+  EXPECT_EQ(foundation[1].GetInt(), 14);
+  EXPECT_EQ(doc["game"]["moves"].GetInt(), 3);
+  const auto& layers = doc["screen"]["layers"];
+  EXPECT_FALSE(layers["9"]["visible"].GetBool()) << "the options closed by the start button";
+  EXPECT_FALSE(layers["27"]["visible"].GetBool());
+  EXPECT_TRUE(layers["16"]["visible"].GetBool());
+  EXPECT_EQ(layers["16"]["x"].GetInt(), 7200) << "how to play parked aside";
+  EXPECT_TRUE(layers["0"]["visible"].GetBool());
+  for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
+  EXPECT_EQ(pictures.size(), 3u);
 }
 
 TEST_F(Program, MalformedScriptExitsNonZeroNamingTheLine) {

@@ -241,22 +241,60 @@ TEST_F(Render, WindowScaleMapsDesignToPixels) {
   EXPECT_TRUE(near(canvas_->readPixel(205, 345), kYellow));
 }
 
-TEST_F(Render, ExtremeTransformsDrawSafely) {
+// Transforms far out of the ordinary draw what they mean or nothing, never stray pixels, and the
+// canvas draws the next ordinary frame as before.
+TEST_F(Render, ExtremeTransformsDrawWhatTheyMeanOrNothing) {
+  enum Want { kNothing, kCoversTheScreen, kUpright };
   struct Case {
+    const char* name;
     float scaleX, scaleY, rotation, x, y;
+    Want want;
   } cases[] = {
-      {1e-9f, 1e-9f, 10, 360, 640},  {1e9f, 1e9f, 10, 360, 640}, {1, 1, 10, 1e20f, -1e20f},
-      {1e6f, 1e-6f, 33, 360, 640},   {0, 1, 10, 360, 640},       {1, 1, 10, std::nanf(""), 5},
-      {-1, -1, 180, 360, 640},       {1e-3f, 1e5f, 45, 0, 0},
+      {"far too small", 1e-9f, 1e-9f, 10, 360, 640, kNothing},
+      {"far too large", 1e9f, 1e9f, 10, 360, 640, kCoversTheScreen},
+      {"far away", 1, 1, 10, 1e20f, -1e20f, kNothing},
+      {"a hair, very long", 1e6f, 1e-6f, 33, 360, 640, kNothing},
+      {"no width", 0, 1, 10, 360, 640, kNothing},
+      {"not a number", 1, 1, 10, std::nanf(""), 5, kNothing},
+      {"mirrored both ways and half turned", -10, -10, 180, 360, 640, kUpright},
+      {"a thread through the corner", 1e-3f, 1e5f, 45, 0, 0, kNothing},
+  };
+  // Well inside each quadrant of the centred sprite, and the four corners of the screen.
+  const Vec2 inside[] = {{310, 690}, {410, 690}, {310, 590}, {410, 590}};
+  const Vec2 corners[] = {{20, 20}, {700, 20}, {20, 1260}, {700, 1260}};
+  auto expectUpright = [&] {
+    EXPECT_TRUE(near(at(310, 690), kRed));
+    EXPECT_TRUE(near(at(410, 690), kBlue));
+    EXPECT_TRUE(near(at(310, 590), kGreen));
+    EXPECT_TRUE(near(at(410, 590), kYellow));
+    EXPECT_TRUE(near(at(360, 800), kBlack));
   };
   Sprite* s = quadrants(360, 640);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     s->setScale(c.scaleX, c.scaleY);
     s->setRotation(c.rotation);
     s->setPosition(c.x, c.y);
     draw();
+    switch (c.want) {
+      case kNothing:
+        for (Vec2 p : inside) EXPECT_TRUE(near(at(p.x, p.y), kBlack)) << p.x << "," << p.y;
+        for (Vec2 p : corners) EXPECT_TRUE(near(at(p.x, p.y), kBlack)) << p.x << "," << p.y;
+        break;
+      case kCoversTheScreen:
+        for (Vec2 p : corners) EXPECT_FALSE(near(at(p.x, p.y), kBlack)) << p.x << "," << p.y;
+        break;
+      case kUpright:
+        expectUpright();
+        break;
+    }
+    // The next ordinary frame is drawn as ever.
+    s->setScale(200.0f / kSide);
+    s->setRotation(0);
+    s->setPosition(360, 640);
+    draw();
+    expectUpright();
   }
-  SUCCEED();
 }
 
 TEST_F(Render, MissingPictureDrawsNothingAndDoesNotCrash) {

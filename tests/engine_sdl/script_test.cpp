@@ -188,6 +188,15 @@ TEST_F(Driver, NamesResolveToTheTopmostVisibleNode) {
   EXPECT_EQ(findTopmostVisible(scene_, "ghost"), nullptr);
   EXPECT_EQ(findTopmostVisible(scene_, "orphan"), nullptr);
   EXPECT_EQ(findTopmostVisible(scene_, "nothing"), nullptr);
+  // Moved off the visible area (a panel parked aside), a node is out of reach; its centre
+  // back on the screen's edge brings it in again.
+  above_->setVisible(true);
+  above_->setLocalZOrder(5);
+  const Vec2 at = above_->getPosition();
+  above_->setPositionX(at.x + 7200);
+  EXPECT_EQ(findTopmostVisible(scene_, "card"), below_);
+  above_->setPosition(-above_->getContentSize().width / 2, at.y);
+  EXPECT_EQ(findTopmostVisible(scene_, "card"), above_);
 }
 
 TEST_F(Driver, TouchAtANameLandsOnItsCentre) {

@@ -97,7 +97,7 @@ constexpr int kKeys = 24;
 
 TEST(KeyValueStoreKill, EverySetThatReturnedSurvivesWhole) {
   test::TempDir dir;
-  const fs::path file = KeyValueStore::pathIn(dir.path());
+  const fs::path file = dir.path() / "quindle.db";
   std::mt19937 rng(12345);
   std::map<int, std::int64_t> lastReturned;  // key -> seq of its last set that returned
   std::int64_t nextSeq = 0;
@@ -152,7 +152,7 @@ size_t sizeForBatch(int key) { return 28000 + static_cast<size_t>(key) * 17; }
 
 TEST(KeyValueStoreKill, InterruptedBatchIsAllOrNothing) {
   test::TempDir dir;
-  const fs::path file = KeyValueStore::pathIn(dir.path());
+  const fs::path file = dir.path() / "quindle.db";
   std::mt19937 rng(777);
   std::int64_t committed = -1;  // round of the batch found last time
   std::int64_t nextRound = 0;
@@ -218,7 +218,7 @@ TEST(KeyValueStoreKill, InterruptedBatchIsAllOrNothing) {
 // false, keeps the value in memory for the run and leaves the file as it was.
 TEST(KeyValueStoreWriteFailure, IsReportedOnceAndLeavesTheFileIntact) {
   test::TempDir dir;
-  const fs::path file = KeyValueStore::pathIn(dir.path());
+  const fs::path file = dir.path() / "quindle.db";
   const fs::path errors = dir.path() / "stderr.txt";
   {
     KeyValueStore store(file);

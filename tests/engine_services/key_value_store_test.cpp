@@ -48,7 +48,7 @@ int countLines(const std::string& text) { return static_cast<int>(std::count(tex
 class KeyValueStoreTest : public ::testing::Test {
  protected:
   TempDir dir_;
-  fs::path file_ = KeyValueStore::pathIn(dir_.path());
+  fs::path file_ = dir_.path() / "quindle.db";
 };
 
 struct Entry {
@@ -197,7 +197,7 @@ void emptyFile(const fs::path& file) { writeAll(file, ""); }
 class DamagedStoreTest : public ::testing::TestWithParam<Damage> {
  protected:
   TempDir dir_;
-  fs::path file_ = KeyValueStore::pathIn(dir_.path());
+  fs::path file_ = dir_.path() / "quindle.db";
 };
 
 TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreWorks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/deal_plan.h"
 #include "tests/game/table_fixture.h"
 
 using table::kHomeStack;
@@ -96,6 +97,22 @@ TEST_F(DealTest, TheSameSeedDealsTheSameTable) {
   EXPECT_EQ(layout(), first);
   deal(3, 3, 2, 43);
   EXPECT_NE(layout(), first);
+}
+
+// The deal's choice of cards is a plan computed from the game's generator alone, so that the
+// same seed gives the same plan without any sprite.
+TEST_F(DealTest, TheDealLaysOutThePlanOfItsSeed) {
+  for (int wildMode : {1, 2, 3}) {
+    for (long seed : {3L, 12L, 40L}) {
+      SCOPED_TRACE("WildCardMode " + std::to_string(wildMode) + ", seed " + std::to_string(seed));
+      GameController::seedRandom(seed);
+      const DealPlan plan = planDeal({wildMode, 2}, [this](int a, int b) { return gc->getRandom(a, b); });
+      deal(3, wildMode, 2, seed);
+      for (int p = 1; p <= 7; ++p) EXPECT_EQ(ids(p), plan.piles[size_t(p - 1)]) << "pile " << p;
+      EXPECT_EQ(ids(kStockStack), plan.stock);
+      EXPECT_EQ(ids(kHomeStack), plan.home);
+    }
+  }
 }
 
 TEST_F(DealTest, WildCardsAreDimmedWhenTheirStockIsEmpty) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <sstream>
 #include <string>
 
@@ -101,19 +100,19 @@ TEST_F(FramesTest, PartialRedrawsHoldThePixelsOfWholeFrames) {
   }
 }
 
+// Dealt and untouched, the table runs nothing every frame: only its timers (the automatic hint,
+// the video countdown's tick) wake it, and their steps change nothing on screen.
 TEST_F(FramesTest, ADealtTableAsksForNoFrameUntilTouched) {
   frameOf({540, 960});
   deal(3, 2, 2, 7);
   h.advance(7.5);
-  // Only the one-shot automatic hint is still to come; nothing runs every frame.
-  EXPECT_GT(h.director().timeToNextFrame(), 1);
   FrameDamage damage;
   damage.update(h.director());
   for (int i = 0; i < 360; ++i) {
+    ASSERT_GT(h.director().timeToNextFrame(), 0) << "frame " << i;
     h.frame();
     ASSERT_TRUE(damage.update(h.director()).empty()) << "frame " << i;
   }
-  EXPECT_EQ(h.director().timeToNextFrame(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(FramesTest, TheRunningClockRedrawsOnlyItsLabelOnceASecond) {

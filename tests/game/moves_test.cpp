@@ -237,4 +237,77 @@ TEST_F(MovesTest, ATouchOnFaceDownCardsPicksTheOpenCardAboveOrNothing) {
   h.up(at(card(top)));
 }
 
+// A tapped card takes the first pile whose top is one rank higher and of the other colour; a
+// top of its own colour never takes it, however far left it lies.
+TEST_F(MovesTest, ATapPlacesOnAPileTopOnlyOfTheOtherColour) {
+  struct Case {
+    const char* name;
+    std::function<void(MovesTest&)> arrange;
+    int tapped, wantStack;
+  };
+  const int red7 = id(3, 7), black6 = id(2, 6);
+  const std::vector<Case> cases = {
+      {"a red eight on the left is passed over for a black eight",
+       [=](MovesTest& t) { t.pile(1, {id(4, 8)}); t.pile(4, {id(1, 8)}); t.pile(6, {red7}); }, red7, 4},
+      {"a black seven is passed over for a red one",
+       [=](MovesTest& t) { t.pile(2, {id(1, 7)}); t.pile(5, {id(4, 7)}); t.pile(7, {black6}); }, black6, 5},
+      {"only red eights: the card shakes and stays",
+       [=](MovesTest& t) { t.pile(1, {id(4, 8)}); t.pile(3, {id(3, 8)}); t.pile(6, {red7}); }, red7, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s = TableSetup{};
+    c.arrange(*this);
+    start();
+    ASSERT_TRUE(h.tapNamed("card:" + std::to_string(c.tapped)));
+    h.advance(0.8);
+    EXPECT_EQ(stackOf(c.tapped), c.wantStack);
+    EXPECT_EQ(game->getMoves(), c.wantStack == 6 ? 0 : 1);
+  }
+}
+
+// The top card of a foundation can be taken back onto a pile, by a tap and by a drag.
+TEST_F(MovesTest, AFoundationTopCanBeTakenBackToAPile) {
+  const int red5 = id(3, 5), black6 = id(1, 6);
+  for (bool tap : {true, false}) {
+    SCOPED_TRACE(tap ? "tap" : "drag");
+    s = TableSetup{};
+    foundation(1, 3, 5);
+    pile(2, {black6});
+    start();
+    if (tap)
+      ASSERT_TRUE(h.tapNamed("card:" + std::to_string(red5)));
+    else
+      ASSERT_TRUE(h.dragNamed("card:" + std::to_string(red5), at(card(black6)) + Vec2{0, -20}));
+    h.advance(0.8);
+    EXPECT_EQ(ids(2), (std::vector<int>{black6, red5}));
+    EXPECT_EQ(card(red5)->getPosition(), card(black6)->getPosition() - Vec2(0, 35));
+    EXPECT_EQ(game->getMoves(), 1);
+    EXPECT_EQ(lastUndo(0), red5);
+    EXPECT_EQ(lastUndo(1), 2);
+    EXPECT_EQ(lastUndo(2), 10);
+  }
+}
+
+// Only a foundation's top card (z-order 20) can be picked up: when the top leaves, the card
+// under it becomes the top and can be taken in turn.
+TEST_F(MovesTest, TheCardUnderATakenFoundationTopBecomesTheTop) {
+  const int red5 = id(3, 5), red4 = id(3, 4), black6 = id(1, 6), black5 = id(2, 5);
+  foundation(1, 3, 5);
+  pile(2, {black6});
+  pile(3, {black5});
+  start();
+  EXPECT_EQ(card(red4)->getLocalZOrder(), table::kFoundationUnderTopZ);
+  ASSERT_TRUE(h.tapNamed("card:" + std::to_string(red5)));
+  h.advance(0.8);
+  ASSERT_EQ(stackOf(red5), 2);
+  EXPECT_EQ(card(red4)->getLocalZOrder(), table::kFoundationTopZ);
+  ASSERT_TRUE(h.tapNamed("card:" + std::to_string(red4)));
+  h.advance(0.8);
+  EXPECT_EQ(stackOf(red4), 3);
+  EXPECT_EQ(ids(10), (std::vector<int>{id(3, 1), id(3, 2), id(3, 3)}));
+  EXPECT_EQ(card(id(3, 3))->getLocalZOrder(), table::kFoundationTopZ);
+  EXPECT_EQ(game->getMoves(), 2);
+}
+
 }  // namespace

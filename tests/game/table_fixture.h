@@ -1,6 +1,6 @@
 #pragma once
-// A dealt game layer in a headless scene, with helpers to lay out a table and to touch cards
-// through the real input path.
+// A dealt game on the game screen in a headless scene (the options' start button pressed), with
+// helpers to lay out a table and to touch cards through the real input path.
 
 #include <string>
 #include <vector>
@@ -9,8 +9,10 @@
 #include "game/game_play.h"
 #include "game/table_constants.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/game_screen.h"
 
 struct TableFixture : GameFixture {
+  testing_support::GameScreen screen;
   GamePlay* game = nullptr;
 
   // Deals a game with these options and this seed.
@@ -19,9 +21,10 @@ struct TableFixture : GameFixture {
     gc->setIntegerForKey("WildCardMode", wildMode);
     gc->setIntegerForKey("TotalWildCard_", totalWild);
     gc->setIntegerForKey("totalWildCard", wildStock);
-    GameController::seedRandom(seed);
     if (game) game->removeFromParent();
-    game = scene->addChild(std::make_unique<GamePlay>());
+    game = screen.open(h);
+    GameController::seedRandom(seed);
+    EXPECT_TRUE(screen.pressStart(h)) << "no start button on screen";
     return game;
   }
   // Deals, then lays out `setup` at once; the table is open for play.

@@ -1,8 +1,5 @@
 // Draws cards of every face set, backs and wild cards in their states into one PNG, headless.
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,9 +10,9 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/file_utils.h"
-#include "engine/services/key_value_store.h"
 #include "game/card.h"
 #include "game/options.h"
+#include "tests/support/controller_support.h"
 #include "tests/support/harness.h"
 
 int main(int argc, char** argv) {
@@ -25,10 +22,7 @@ int main(int argc, char** argv) {
   engine::SdlBackend::installHeadless();
   engine::SdlFontRenderer::install();
   // Settings come from a fresh store in a temporary folder: defaults, a stock of 3 wild cards.
-  const auto dir = std::filesystem::temp_directory_path() / ("quindle-card-sheet-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  engine::KeyValueStore store(engine::KeyValueStore::pathIn(dir));
-  GameController::getInstance()->setStore(&store);
+  testing_support::ControllerStore store("card-sheet");
   GameController::getInstance()->setIntegerForKey("totalWildCard", 3);
 
   engine::Scene* scene = h.runEmptyScene();
@@ -92,9 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "card_sheet: %s\n", error.c_str());
     return 1;
   }
-  GameController::getInstance()->setStore(nullptr);
   engine::SdlBackend::shutdown();
-  std::filesystem::remove_all(dir);
   std::printf("%s\n", out.c_str());
   return 0;
 }

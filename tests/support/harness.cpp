@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/automation/driver.h"
 #include "engine/backend/headless/headless_backend.h"
 
 namespace testing_support {
@@ -50,5 +51,19 @@ void Harness::drag(Vec2 from, Vec2 to, int steps, int id) {
 }
 
 Vec2 Harness::centreOf(const Node* node) { return node->getWorldBoundingBox().center(); }
+
+Node* Harness::findNamed(const std::string& name) { return automation::findTopmostVisible(scene(), name); }
+
+bool Harness::tapNamed(const std::string& name) {
+  const Node* n = findNamed(name);
+  if (n) tap(centreOf(n));
+  return n != nullptr;
+}
+
+bool Harness::dragNamed(const std::string& name, Vec2 to, int steps) {
+  const Node* n = findNamed(name);
+  if (n) drag(centreOf(n), to, steps);
+  return n != nullptr;
+}
 
 }  // namespace testing_support

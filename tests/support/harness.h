@@ -37,6 +37,12 @@ class Harness {
   // Centre of a node's world bounding box.
   static engine::Vec2 centreOf(const engine::Node* node);
 
+  // By node name, as a script's @NAME: the topmost visible node of that name in the running
+  // scene (null when there is none), and touches at its centre. False when there is none.
+  engine::Node* findNamed(const std::string& name);
+  bool tapNamed(const std::string& name);
+  bool dragNamed(const std::string& name, engine::Vec2 to, int steps = 8);
+
  private:
   std::unique_ptr<engine::Director> director_;
 };

@@ -1,44 +1,33 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/game_controller.h"
 #include "engine/services/audio.h"
-#include "engine/services/key_value_store.h"
+#include "tests/support/controller_support.h"
 #include "tests/support/harness.h"
 #include "ui/menu_splash.h"
 
-namespace fs = std::filesystem;
 using testing_support::Harness;
+using testing_support::ScopedScene;
 
 namespace {
 
 struct SplashTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("quindle-splash-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<engine::KeyValueStore> store;
+  testing_support::ControllerStore store{"splash"};
   GameController* gc = GameController::getInstance();
   Harness h;
   uint64_t menuFrame = 0;
+  ScopedScene splash{0, [](int) { return MenuSplash::scene(); }};
+  ScopedScene menu{1, [this](int) {
+                     menuFrame = h.director().getFrameCount();
+                     return engine::Scene::create();
+                   }};
 
-  void SetUp() override {
-    fs::remove_all(dir);
-    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::pathIn(dir));
-    gc->setStore(store.get());
-    gc->registerScene(0, [](int) { return MenuSplash::scene(); });
-    gc->registerScene(1, [this](int) {
-      menuFrame = h.director().getFrameCount();
-      return engine::Scene::create();
-    });
-  }
   void TearDown() override {
     MenuSplash::imageList.clear();
     MenuSplash::sfxList.clear();
-    gc->setStore(nullptr);
-    store.reset();
-    fs::remove_all(dir);
   }
 };
 

@@ -5,7 +5,7 @@
 // Face sets: 1 flat and bold, 2 coloured and glossy (its own coloured rank pictures), 3 serif and
 // engraved, 4 the classic face with pips and small corner indices.
 
-#include "tools/assetgen/manifest/card_layout.h"
+#include "card_layout/card_layout.h"
 #include "tools/assetgen/painters.h"
 
 #include <cmath>
@@ -381,8 +381,8 @@ void classicFace(cairo_t* cr, int set, int type, int num, bool red, bool wild) {
   put(cr, suit, kW / 2 - 36, kH / 2 + 34, 0.6);
   put(cr, suit, kW / 2 + 36, kH / 2 - 34, 0.6, true);
   if (num >= 1 && num <= 10) {
-    for (const assets::PipPoint& p : assets::classicPips(num))
-      put(cr, suit, p.x, p.y, 0.9, p.y < assets::kPipFlipBelowY);
+    for (const card_layout::PipPoint& p : card_layout::classicPips(num))
+      put(cr, suit, p.x, p.y, 0.9, p.y < card_layout::kPipFlipBelowY);
   } else if (num >= 11) {
     put(cr, fmt("thme_%d_Type_1_icon_%d.png", set, num), kW / 2, kH / 2, 0.8);
   }

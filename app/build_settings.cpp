@@ -1,0 +1,61 @@
+#include "app/build_settings.h"
+
+#include <array>
+#include <iterator>
+
+#include "engine/services/config_file.h"
+
+namespace {
+
+using engine::ConfigValueKind;
+
+struct Field {
+  engine::ConfigField config;
+  std::string BuildSettings::*member;
+};
+
+constexpr Field kFields[] = {
+    {{"server_url", "QUINDLE_SERVER_URL", ConfigValueKind::BaseUrl}, &BuildSettings::serverUrl},
+    {{"access_key", "QUINDLE_ACCESS_KEY", ConfigValueKind::Token}, &BuildSettings::accessKey},
+    {{"probe_url", "QUINDLE_PROBE_URL", ConfigValueKind::Url}, &BuildSettings::probeUrl},
+    {{"store_url", "QUINDLE_STORE_URL", ConfigValueKind::Url}, &BuildSettings::storeUrl},
+    {{"support_contact", "QUINDLE_SUPPORT_CONTACT", ConfigValueKind::Text}, &BuildSettings::supportContact},
+};
+
+constexpr auto kConfigFields = [] {
+  std::array<engine::ConfigField, std::size(kFields)> out{};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = kFields[i].config;
+  return out;
+}();
+
+// Applies what was read over the settings and keeps its messages.
+void apply(const engine::ConfigValues& read, BuildSettingsLoad& load) {
+  for (const auto& [key, value] : read.values)
+    for (const Field& f : kFields)
+      if (key == f.config.key) load.settings.*(f.member) = value;
+  load.errors.insert(load.errors.end(), read.errors.begin(), read.errors.end());
+}
+
+}  // namespace
+
+BuildSettingsLoad parseBuildSettings(std::string_view text, std::string_view fileName, BuildSettings base) {
+  BuildSettingsLoad load;
+  load.settings = std::move(base);
+  const engine::ConfigValues read = engine::parseConfigText(text, fileName, kConfigFields);
+  load.file = read.file;
+  apply(read, load);
+  return load;
+}
+
+void applyBuildSettingsEnvironment(BuildSettingsLoad& load) { apply(engine::readConfigEnvironment(kConfigFields), load); }
+
+BuildSettingsLoad loadBuildSettings(const std::filesystem::path& configArg, const std::filesystem::path& dataDir) {
+  const bool named = !configArg.empty();
+  const std::filesystem::path file = named ? configArg : dataDir.empty() ? std::filesystem::path() : dataDir / BuildSettings::kFileName;
+  BuildSettingsLoad load;
+  const engine::ConfigValues read = engine::readConfigFile(file, named, kConfigFields);
+  load.file = read.file;
+  apply(read, load);
+  applyBuildSettingsEnvironment(load);
+  return load;
+}

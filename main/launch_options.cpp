@@ -1,0 +1,108 @@
+#include "main/launch_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace quindle {
+
+namespace {
+
+bool parseLong(std::string_view s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseSize(std::string_view s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  long lw = 0, lh = 0;
+  if (!parseLong(s.substr(0, x), lw) || !parseLong(s.substr(x + 1), lh)) return false;
+  if (lw < 16 || lh < 16 || lw > 16384 || lh > 16384) return false;
+  w = int(lw);
+  h = int(lh);
+  return true;
+}
+
+}  // namespace
+
+bool isRendererName(std::string_view name) { return name == "surface" || name == "software" || name == "opengl"; }
+
+std::string launchUsage() {
+  return "usage: quindle [options]\n"
+         "  --headless          run without a window (with --script: simulated time)\n"
+         "  --demo              open the engine's demo scene instead of the splash and menu\n"
+         "  --window WxH        window size in pixels (default 540x960)\n"
+         "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
+         "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
+         "  --seed N            seed every random choice with N instead of the time\n"
+         "  --script FILE       run an automation script in simulated time (in the window\n"
+         "                      too, without --headless; screenshots are then window-sized)\n"
+         "  --renderer NAME     how the window draws: surface (default: only what changed, in\n"
+         "                      its own pixels), software or opengl (SDL's renderers, whole\n"
+         "                      frames); also $QUINDLE_RENDERER\n"
+         "  --frame-log FILE    write a line for every frame the window presents: its number,\n"
+         "                      CLOCK_MONOTONIC nanoseconds, pixels and rectangles presented\n"
+         "  --version           print the version and exit\n"
+         "  --help              print this and exit\n";
+}
+
+ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
+  ParsedLaunch r;
+  LaunchOptions& o = r.options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        r.error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      if (out.empty()) r.error = std::string(arg) + " needs a value";
+      return !out.empty();
+    };
+    std::string v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--demo") {
+      o.demo = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--window") {
+      if (!value(v)) return r;
+      if (!parseSize(v, o.windowWidth, o.windowHeight)) {
+        r.error = "--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not \"" + v + "\"";
+        return r;
+      }
+    } else if (arg == "--data-dir") {
+      if (!value(o.dataDir)) return r;
+    } else if (arg == "--config") {
+      if (!value(o.configFile)) return r;
+    } else if (arg == "--script") {
+      if (!value(o.scriptFile)) return r;
+    } else if (arg == "--renderer") {
+      if (!value(o.renderer)) return r;
+      if (!isRendererName(o.renderer)) {
+        r.error = "--renderer wants surface, software or opengl, not \"" + o.renderer + "\"";
+        return r;
+      }
+    } else if (arg == "--frame-log") {
+      if (!value(o.frameLog)) return r;
+    } else if (arg == "--seed") {
+      if (!value(v)) return r;
+      long n = 0;
+      if (!parseLong(v, n)) {
+        r.error = "--seed wants a whole number, not \"" + v + "\"";
+        return r;
+      }
+      o.seed = n;
+    } else {
+      r.error = "unknown option " + std::string(arg);
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace quindle

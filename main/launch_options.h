@@ -1,0 +1,36 @@
+#pragma once
+// The desktop program's command line.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quindle {
+
+struct LaunchOptions {
+  bool headless = false;
+  bool demo = false;  // the engine's demo scene instead of the launch sequence
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string dataDir;
+  std::string configFile;
+  std::string scriptFile;
+  std::string renderer;  // empty: $QUINDLE_RENDERER, else the best for the machine
+  std::string frameLog;  // a line for every frame the window presents
+  std::optional<long> seed;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedLaunch {
+  LaunchOptions options;
+  std::string error;  // non-empty: the command line is wrong
+  bool ok() const { return error.empty(); }
+};
+
+ParsedLaunch parseLaunchOptions(int argc, const char* const* argv);
+// The names --renderer takes.
+bool isRendererName(std::string_view name);
+std::string launchUsage();
+
+}  // namespace quindle

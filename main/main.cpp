@@ -1,0 +1,260 @@
+// The desktop entry: a window, or a headless run driven by an automation script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "main/demo_scene.h"
+#include "main/launch_options.h"
+#include "app/app_context.h"
+#include "app/app_delegate.h"
+#include "app/data_folder.h"
+#include "app/game_controller.h"
+#include "engine/automation/driver.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_font.h"
+#include "engine/backend/sdl/sdl_window.h"
+#include "engine/core/director.h"
+#include "engine/services/application.h"
+#include "engine/services/audio.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/texture_cache.h"
+#include "game/game_play.h"
+#include "game/options.h"
+#include "game/screen_globals.h"
+#include "platform/extras_impl_desktop.h"
+#include "plugins/plugin_layer.h"
+#include "ui/menu_splash.h"
+
+namespace {
+
+using namespace engine;
+
+std::string exeDir() {
+  std::error_code ec;
+  const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : p.parent_path().string();
+}
+
+// Until the main menu exists, scene 1 does what it does when the server cannot be reached (the
+// options as they are stored, no wild cards without a stock of them) and takes this build for
+// the current version; then it opens the game.
+void openGameAsTheMainMenuWould() {
+  GameController* gc = GameController::getInstance();
+  loadOptionGlobals();
+  if (gc->getIntegerForKey("totalWildCard", 0) == 0) WildCardMode = 1;
+  currentVersionOfGame = kCheckedGameVersion;
+  gc->createScene(4, 0);
+}
+
+// The scenes of the game by id.
+void registerScenes() {
+  GameController* gc = GameController::getInstance();
+  gc->registerScene(0, [](int) { return MenuSplash::scene(); });
+  gc->registerScene(1, [](int) {
+    auto s = Scene::create();
+    s->scheduleOnce("openGame", [](float) { openGameAsTheMainMenuWould(); }, 0);
+    return s;
+  });
+  gc->registerScene(4, [](int arg) { return GamePlay::scene(arg); });
+}
+
+// Everything the app keeps for its life, in launch order; the splash is the first scene.
+void launch(AppContext& ctx, Size frame) {
+  ExtrasImplDesktop::setFactoryConfig({(ctx.dataDir() / kDeviceIdFileName).string(), ctx.settings().storeUrl,
+                                       [](const std::string& url) { Application::instance().openURL(url); },
+                                       [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); }});
+  MenuSplash::supportContact = ctx.settings().supportContact;
+  registerScenes();
+  AppDelegate().applicationDidFinishLaunching(frame);
+}
+
+AppOptions appOptions(const quindle::LaunchOptions& o) { return {o.dataDir, o.configFile, o.seed}; }
+
+void registerDumpSections(automation::ScriptDriver& driver) {
+  driver.registerDumpSection("sounds", [](automation::JsonWriter& w) {
+    w.StartArray();
+    for (const std::string& s : AudioEngine::instance().played()) w.String(s.c_str(), rapidjson::SizeType(s.size()));
+    w.EndArray();
+  });
+  driver.registerDumpSection("urls", [](automation::JsonWriter& w) {
+    w.StartArray();
+    for (const std::string& s : Application::instance().openedURLs()) w.String(s.c_str(), rapidjson::SizeType(s.size()));
+    w.EndArray();
+  });
+  driver.registerDumpSectionJson("game", [] {
+    return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpTable() : std::string("null");
+  });
+  driver.registerDumpSectionJson("screen", [] {
+    return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpScreen() : std::string("null");
+  });
+  driver.registerDumpSection("settings", [](automation::JsonWriter& w) {
+    w.StartObject();
+    if (AppContext* ctx = AppContext::get())
+      for (const auto& [key, value] : ctx->store().allEntries()) {
+        w.Key(key.c_str(), rapidjson::SizeType(key.size()));
+        w.String(value.c_str(), rapidjson::SizeType(value.size()));
+      }
+    w.EndObject();
+  });
+  driver.registerDumpSection("http", [](automation::JsonWriter& w) {
+    w.StartArray();
+    if (AppContext* ctx = AppContext::get())
+      for (const auto& r : ctx->http().sentRequests()) {
+        w.StartObject();
+        w.Key("method");
+        w.String(engine::methodName(r.method));
+        w.Key("url");
+        w.String(r.url.c_str(), rapidjson::SizeType(r.url.size()));
+        w.Key("headers");
+        w.StartArray();
+        for (const auto& h : r.headers) w.String(h.c_str(), rapidjson::SizeType(h.size()));
+        w.EndArray();
+        w.Key("body");
+        w.String(r.body.c_str(), rapidjson::SizeType(r.body.size()));
+        w.EndObject();
+      }
+    w.EndArray();
+  });
+}
+
+// Runs a script file; with a window every frame is shown and screenshots are window-sized.
+int runScript(Director& director, const std::string& file, SdlWindow* window) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "quindle: cannot read script %s\n", file.c_str());
+    return 2;
+  }
+  automation::ScriptDriver driver(director);
+  driver.setSyncHook([] {
+    AppContext* ctx = AppContext::get();
+    if (ctx && !ctx->syncRequests(std::chrono::seconds(60)))
+      std::fprintf(stderr, "quindle: sync: requests still in flight after 60 s\n");
+  });
+  driver.setScreenshotHook([&director, window](const std::string& path, std::string& error) {
+    return window ? window->saveScreenshot(director, path, true, &error)
+                  : saveSceneScreenshot(director, path, 1, &error);
+  });
+  if (window) driver.setFrameHook([&director, window] { window->showFrame(director); });
+  registerDumpSections(driver);
+  return driver.runText(text.str(), std::cerr);
+}
+
+int runHeadless(const quindle::LaunchOptions& o) {
+  SdlBackend::installHeadless();
+  SdlFontRenderer::install();  // real text metrics without a window too
+  // A headless run never starts a browser; the dump lists what would have been opened.
+  Application::instance().setOpener([](const std::string&) { return true; });
+  int status = 0;
+  {
+    Director director;
+    AppContext ctx(appOptions(o));
+    Application::instance().setEndHandler([&director] { director.end(); });
+    if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
+    if (o.scriptFile.empty()) {
+      // A smoke run: one second of frames.
+      for (int i = 0; i < 60 && !director.isEnded(); ++i) director.step(float(automation::ScriptDriver::kFrame));
+    } else {
+      status = runScript(director, o.scriptFile, nullptr);
+    }
+    Application::instance().setEndHandler(nullptr);
+  }
+  SdlBackend::shutdown();
+  return status;
+}
+
+int runWindow(const quindle::LaunchOptions& o) {
+  std::string rendererName = o.renderer;
+  if (const char* env = std::getenv("QUINDLE_RENDERER"); rendererName.empty() && env && *env) {
+    rendererName = env;
+    if (!quindle::isRendererName(rendererName)) {
+      std::fprintf(stderr, "quindle: QUINDLE_RENDERER wants surface, software or opengl, not \"%s\"\n", env);
+      return 2;
+    }
+  }
+  FILE* frameLog = nullptr;
+  if (!o.frameLog.empty() && !(frameLog = std::fopen(o.frameLog.c_str(), "w"))) {
+    std::fprintf(stderr, "quindle: cannot write the frame log %s\n", o.frameLog.c_str());
+    return 2;
+  }
+  SdlBackend::installWindowed();
+  // The splash's pictures are read while the window opens.
+  if (!o.demo) TextureCache::instance().prefetch(MenuSplash::firstPictures());
+  SdlFontRenderer::install();
+  std::string error;
+  WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  if (auto r = windowRendererNamed(rendererName)) wo.renderer = *r;
+  auto window = SdlWindow::open(wo, &error);
+  if (window)
+    window->onPresent = [frameLog](const PresentedFrame& f) {
+      if (frameLog) {
+        // Buffered: the log's own writing should not weigh on what it measures. It is complete
+        // when the program ends, by its window closing or by SIGTERM or SIGINT.
+        std::fprintf(frameLog, "%llu %lld %ld %d\n", static_cast<unsigned long long>(f.number),
+                     static_cast<long long>(f.monotonicNs), f.pixels, f.rects);
+        if (f.number == 1) std::fflush(frameLog);  // the first frame's time is wanted at once
+      }
+      // The sound device once the first picture is up: looking for one can take a while.
+      if (f.number == 1) AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
+    };
+  if (!window) {
+    std::fprintf(stderr, "quindle: %s (try --headless)\n", error.c_str());
+    SdlBackend::shutdown();
+    if (frameLog) std::fclose(frameLog);
+    return 1;
+  }
+  int status = 0;
+  {
+    Director director;
+    AppContext ctx(appOptions(o));
+    Application::instance().setEndHandler([&director] { director.end(); });
+    if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, window->frameSize());
+    if (!o.scriptFile.empty())
+      status = runScript(director, o.scriptFile, window.get());
+    else
+      window->run(director);
+    Application::instance().setEndHandler(nullptr);
+  }
+  window.reset();
+  SdlBackend::shutdown();
+  if (frameLog) std::fclose(frameLog);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const quindle::ParsedLaunch parsed = quindle::parseLaunchOptions(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "quindle: %s\n%s", parsed.error.c_str(), quindle::launchUsage().c_str());
+    return 2;
+  }
+  const quindle::LaunchOptions& o = parsed.options;
+  if (o.help) {
+    std::fputs(quindle::launchUsage().c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("quindle %s\n", QUINDLE_VERSION);
+    return 0;
+  }
+  if (!o.configFile.empty() && !FileUtils::instance().isFileExist(o.configFile)) {
+    std::fprintf(stderr, "quindle: cannot read config file %s\n", o.configFile.c_str());
+    return 2;
+  }
+  // The installed layout first, then the build's generated assets.
+  FileUtils::instance().addSearchPath(exeDir() + "/../assets");
+  FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
+  return o.headless ? runHeadless(o) : runWindow(o);
+}

@@ -1,0 +1,232 @@
+// Stand-ins for the parts of the game screen that their features have not built yet. Each does
+// what the feature does when nothing special happens (a closed popup just closes, an opener only
+// clicks), so that the screen works as a whole: every layer that the screen shows by itself can
+// be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
+// it here and defines it in its own file.
+//
+//   layer content  3, 6, 7, 10, 11, 13, 17 to 22, 24 to 26, 29 and the rate popup: the frame only;
+//                  23 (saved game), 27 (sign-in), 28 (update required): the question and the way out
+//   HUD openers    high score, hint, undo, auto finish, shop
+//   closers        of the layers above, as the back key calls them
+//   saved game     the save button, restoring, clearing the record
+//   start-up       the video countdown, a bonus waiting to be announced
+#include "app/game_controller.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
+#include "engine/nodes/sprite.h"
+#include "game/game_play.h"
+#include "game/table_constants.h"
+#include "platform/extras.h"
+#include "ui/ui_style.h"
+
+using namespace engine;
+
+namespace {
+Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
+  auto* label = f.layer->addChild(Label::createWithTTF(text, Label::kDefaultFont, size), 1);
+  label->setTextColor(ui_style::kTextColor);
+  label->setPosition(at);
+  return label;
+}
+
+bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state; }
+}  // namespace
+
+// --- frames only ---
+
+void GamePlay::addRewardOfferContent(PopupFrame&) {}
+void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
+void GamePlay::addCardBackChooserContent(PopupFrame&) {}
+void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
+void GamePlay::addWinPanelContent(PopupFrame&) {}
+void GamePlay::addHighScoresContent(PopupFrame&) {}
+void GamePlay::addWildUndoErrorContent(PopupFrame&) {}
+void GamePlay::addShopContent(PopupFrame&) {}
+void GamePlay::addDailyBonusContent(PopupFrame&) {}
+void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
+void GamePlay::addAchievementsContent(PopupFrame&) {}
+void GamePlay::addLeaderboardBonusContent(PopupFrame&) {}
+void GamePlay::addNotificationListContent(PopupFrame&) {}
+void GamePlay::addNotificationViewContent(PopupFrame&) {}
+void GamePlay::addLevelBonusContent(PopupFrame&) {}
+void GamePlay::addNoUsefulMovesContent(PopupFrame&) {}
+void GamePlay::addRatePopupContent(PopupFrame&) {}
+
+// --- the layers the screen may show by itself: each has its way out ---
+
+void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
+  addText(f, "   Would You Like \n to Continue from \n     Saved Game ?", 35, screenPoint(0, 40));
+  addButton(f, "BtnNo.png", screenPoint(110, -100), GAMEPLAY_HANDLER(btnOldGameNoCallBack));
+  addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
+}
+
+void GamePlay::addSignInContent(PopupFrame& f) {
+  // The providers' buttons come with sign-in; playing as a guest needs none.
+  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
+}
+
+void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
+  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
+  text->setBold(true);
+  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
+  text->setHorizontalAlignment(TextHAlignment::Center);
+  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
+}
+
+void GamePlay::btnOldGameYesCallBack(MenuItem*) {
+  playClick();
+  popups_.hide(popup::kContinueSavedGame);
+  fetchData();
+}
+
+void GamePlay::btnOldGameNoCallBack(MenuItem*) {
+  playClick();
+  popups_.hide(popup::kContinueSavedGame);
+  popups_.park(popup::kNewGameOptions, 0);
+  popups_.park(popup::kSignIn, 0);
+  resetData();
+}
+
+// Nothing can be restored yet: the player goes on to a new game.
+void GamePlay::fetchData() {
+  popups_.park(popup::kNewGameOptions, 0);
+  popups_.park(popup::kSignIn, 0);
+}
+
+void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
+
+void GamePlay::btnLoginCloseCallback(MenuItem*) {
+  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
+      popups_.isConnectionErrorVisible() || isLoadingVisible())
+    return;
+  playClick();
+  gameState_ = table::kStateBlocked;
+  popups_.hide(popup::kSignIn);
+}
+
+void GamePlay::btnUpdateCallback(MenuItem*) {
+  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
+  playClick();
+  GameController::getInstance()->getExtras()->openAppStore();
+}
+
+// --- HUD openers: their guards and the click ---
+
+void GamePlay::btnHighScoreCallback(MenuItem* sender) {
+  constexpr int kFromPanelTag = 313;
+  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kShop, popup::kDailyBonus, popup::kWeeklyBonus,
+                            popup::kLevelBonus}) ||
+      popups_.isRateVisible())
+    return;
+  const bool fromHud = !sender || sender->getTag() != kFromPanelTag;
+  if (fromHud && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
+                  gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
+    return;
+  playClick();
+}
+
+void GamePlay::btnHintCallback(MenuItem*) {
+  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
+  playClick();
+  destroyAllDummyCards();
+}
+
+void GamePlay::btnUndoCallback(MenuItem*) {
+  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
+  playClick();
+}
+
+void GamePlay::btnAutoCollectCallback(MenuItem*) {
+  if (isBlockingPopupVisible()) return;
+  playClick();
+  screen_.autoFinishButton->setVisible(false);
+}
+
+void GamePlay::btnMainShopCallBack(MenuItem*) {
+  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
+  playClick();
+}
+
+void GamePlay::btnSaveGameCallBack(MenuItem*) {
+  const int s = gameState_;
+  if (s == table::kStateBlocked || s == table::kStatePopup || s == table::kStateWon || isHudPopupVisible()) return;
+  playClick();
+}
+
+// --- closers ---
+
+void GamePlay::btnOkCallback(MenuItem*) { closeWithClick(popup::kWildCardPanel); }
+
+void GamePlay::btnCancelCallback(MenuItem*) {
+  if (isBlockingPopupVisible()) return;
+  closeWithClick(popup::kWildCardPanel);
+}
+
+void GamePlay::btnErrorOkCallback(MenuItem*) {
+  if (gameState_ != table::kStatePlay) gameState_ = table::kStatePlay;
+  closeWithClick(popup::kWildUndoError);
+}
+
+namespace {
+// A chooser's way out leads back to the settings.
+void closeChooser(GamePlay& g, int id) {
+  if (g.isBlockingPopupVisible()) return;
+  g.playClick();
+  g.popups().park(popup::kSettings, 0);
+  g.popups().hide(id);
+}
+}  // namespace
+
+void GamePlay::btnThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kBackgroundChooser); }
+void GamePlay::btnCardThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardBackChooser); }
+void GamePlay::btnCardFrontCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardFaceChooser); }
+
+void GamePlay::btnHighCloseCallback(MenuItem*) {
+  if (isBlockingPopupVisible() || popups_.isConnectionErrorVisible()) return;
+  playClick();
+  if (gameState_ != table::kStatePlay && gameState_ != table::kStateWon) gameState_ = table::kStatePlay;
+  popups_.hide(popup::kHighScores);
+  popups_.park(popup::kNewGamePanel, 0);
+  popups_.park(popup::kWinPanel, 0);
+}
+
+void GamePlay::btnDailyOkCallBack(MenuItem*) { closeWithClick(popup::kDailyBonus); }
+void GamePlay::btnWeeklyOkCallBack(MenuItem*) { closeWithClick(popup::kWeeklyBonus); }
+
+void GamePlay::btnOtherLeadeOkCallBack(MenuItem*) {
+  closeWithClick(popup::kLeaderboardBonus);
+  popups_.park(popup::kNewGameOptions, 0);
+  popups_.park(popup::kSignIn, 0);
+}
+
+void GamePlay::btnAchievementCloseCallback(MenuItem*) {
+  if (isBlockingPopupVisible()) return;
+  closeWithClick(popup::kAchievements);
+  popups_.park(popup::kSettings, 0);
+  popups_.park(popup::kWinPanel, 0);
+}
+
+void GamePlay::btnShopCloseCallBack(MenuItem*) {
+  closeWithClick(popup::kShop);
+  popups_.park(popup::kSettings, 0);
+}
+
+// --- start-up ---
+
+// No bonus lists exist yet, so none waits.
+bool GamePlay::announcePendingBonus() { return false; }
+
+// The countdown's first run is stored as the rewarded video expects; the time that has passed
+// since the last request is taken off when the video's countdown is built.
+void GamePlay::restoreVideoCountdown() {
+  GameController* gc = GameController::getInstance();
+  if (!gc->getBoolForKey("firstTime", false)) {
+    gc->setIntegerForKey("minit", 60);
+    gc->setDoubleForKey("pastSecond", double(int32_t(uint32_t(uint64_t(gc->currentTimeMillis())))));
+    gc->setBoolForKey("firstTime", true);
+  }
+  videoCountdown_.minutes = gc->getIntegerForKey("minit", 0);
+  videoCountdown_.seconds = gc->getIntegerForKey("second", 0);
+}
+
+void GamePlay::updateVideoBtnTimer(float) {}
