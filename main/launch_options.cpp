@@ -1,7 +1,12 @@
 #include "main/launch_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "app/build_settings.h"
+#include "app/data_folder.h"
+#include "engine/automation/script.h"
 
 namespace quindle {
 
@@ -29,9 +34,9 @@ bool isRendererName(std::string_view name) { return name == "surface" || name ==
 
 std::string launchUsage() {
   return "usage: quindle [options]\n"
-         "  --headless          run without a window (with --script: simulated time)\n"
+         "  --headless          run a script without a window, in simulated time\n"
          "  --demo              open the engine's demo scene instead of the splash and menu\n"
-         "  --window WxH        window size in pixels (default 540x960)\n"
+         "  --window WxH        window size in pixels (default 540x960, fitted to the display)\n"
          "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
          "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
          "  --seed N            seed every random choice with N instead of the time\n"
@@ -44,6 +49,28 @@ std::string launchUsage() {
          "                      CLOCK_MONOTONIC nanoseconds, pixels and rectangles presented\n"
          "  --version           print the version and exit\n"
          "  --help              print this and exit\n";
+}
+
+std::string launchHelp(const std::string& dataDir) {
+  std::string s = launchUsage();
+  s += "\nData folder: " + dataDir +
+       "\n  --data-dir DIR, else $QUINDLE_DATA_DIR, else $XDG_DATA_HOME/quindle, else\n"
+       "  ~/.local/share/quindle. It holds:\n"
+       "  " + std::string(kStoreFileName) +
+       "          the settings, statistics and saved game (SQLite, table kv of key and value;\n"
+       "                      sqlite3 " + std::string(kStoreFileName) + " \"SELECT key, CAST(value AS TEXT) FROM kv\")\n"
+       "  " + std::string(kDeviceIdFileName) + "           this installation's id\n"
+       "  " + std::string(BuildSettings::kFileName) + "        the settings of the build, key = value lines (or --config FILE):\n";
+  for (const BuildSettingName& n : buildSettingNames()) {
+    std::string key = n.key;
+    key.resize(std::max<size_t>(key.size(), 18), ' ');
+    s += "                        " + key + "also $" + n.envName + "\n";
+  }
+  s += "\nOther environment: $QUINDLE_RENDERER (as --renderer); SDL's own ($SDL_VIDEODRIVER,\n"
+       "$SDL_AUDIODRIVER, $SDL_FRAMEBUFFER_ACCELERATION).\n"
+       "\nScript commands (--script FILE, one a line):\n";
+  s += engine::automation::scriptHelp();
+  return s;
 }
 
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
@@ -75,6 +102,7 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
         r.error = "--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not \"" + v + "\"";
         return r;
       }
+      o.windowGiven = true;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return r;
     } else if (arg == "--config") {
@@ -102,6 +130,9 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
       return r;
     }
   }
+  // Without a window and without a script there would be nothing to see or do.
+  if (o.headless && o.scriptFile.empty() && !o.help && !o.version)
+    r.error = "--headless runs a script: give it --script FILE";
   return r;
 }
 

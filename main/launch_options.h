@@ -12,6 +12,7 @@ struct LaunchOptions {
   bool demo = false;  // the engine's demo scene instead of the launch sequence
   int windowWidth = 540;
   int windowHeight = 960;
+  bool windowGiven = false;  // --window: the player's size, not fitted to the display
   std::string dataDir;
   std::string configFile;
   std::string scriptFile;
@@ -31,6 +32,10 @@ struct ParsedLaunch {
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv);
 // The names --renderer takes.
 bool isRendererName(std::string_view name);
+// The options, for a command line that went wrong.
 std::string launchUsage();
+// --help: the options, where the game keeps its data (`dataDir`, as resolved for this run), the
+// settings file and its keys, and the script commands.
+std::string launchHelp(const std::string& dataDir);
 
 }  // namespace quindle

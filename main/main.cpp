@@ -37,6 +37,9 @@ namespace {
 
 using namespace engine;
 
+// The window's icon: the logo, which the installed icon is made from too.
+constexpr const char* kWindowIcon = "logo.png";
+
 std::string exeDir() {
   std::error_code ec;
   const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -73,7 +76,7 @@ void launch(AppContext& ctx, Size frame) {
                                        [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); }});
   MenuSplash::supportContact = ctx.settings().supportContact;
   registerScenes();
-  AppDelegate().applicationDidFinishLaunching(frame);
+  applicationDelegate()->applicationDidFinishLaunching(frame);
 }
 
 AppOptions appOptions(const quindle::LaunchOptions& o) { return {o.dataDir, o.configFile, o.seed}; }
@@ -160,12 +163,7 @@ int runHeadless(const quindle::LaunchOptions& o) {
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
     if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
-    if (o.scriptFile.empty()) {
-      // A smoke run: one second of frames.
-      for (int i = 0; i < 60 && !director.isEnded(); ++i) director.step(float(automation::ScriptDriver::kFrame));
-    } else {
-      status = runScript(director, o.scriptFile, nullptr);
-    }
+    status = runScript(director, o.scriptFile, nullptr);
     Application::instance().setEndHandler(nullptr);
   }
   SdlBackend::shutdown();
@@ -194,7 +192,10 @@ int runWindow(const quindle::LaunchOptions& o) {
   WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
+  wo.fitToDisplay = !o.windowGiven;
+  wo.icon = kWindowIcon;
   if (auto r = windowRendererNamed(rendererName)) wo.renderer = *r;
+  applicationDelegate()->initGLContextAttrs();  // before the window, which may draw through GL
   auto window = SdlWindow::open(wo, &error);
   if (window)
     window->onPresent = [frameLog](const PresentedFrame& f) {
@@ -219,6 +220,9 @@ int runWindow(const quindle::LaunchOptions& o) {
     Director director;
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
+    // The window pauses the frame loop itself when minimised; the delegate hears of it too.
+    window->onEnterBackground = [] { applicationDelegate()->applicationDidEnterBackground(); };
+    window->onEnterForeground = [] { applicationDelegate()->applicationWillEnterForeground(); };
     if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, window->frameSize());
     if (!o.scriptFile.empty())
       status = runScript(director, o.scriptFile, window.get());
@@ -242,7 +246,7 @@ int main(int argc, char** argv) {
   }
   const quindle::LaunchOptions& o = parsed.options;
   if (o.help) {
-    std::fputs(quindle::launchUsage().c_str(), stdout);
+    std::fputs(quindle::launchHelp(resolveGameDataDir(o.dataDir).string()).c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -253,8 +257,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quindle: cannot read config file %s\n", o.configFile.c_str());
     return 2;
   }
-  // The installed layout first, then the build's generated assets.
+  // The artwork beside the program: installed (bin/../share/games/quindle), or in the build
+  // folder (bin/../assets). Both are found from where the program is, wherever that is.
+  FileUtils::instance().addSearchPath(exeDir() + "/" + QUINDLE_INSTALLED_ASSETS);
   FileUtils::instance().addSearchPath(exeDir() + "/../assets");
-  FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
+  nativeEntry();
   return o.headless ? runHeadless(o) : runWindow(o);
 }

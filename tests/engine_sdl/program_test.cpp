@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "main/demo_scene.h"
 #include "main/launch_options.h"
+#include "engine/automation/script.h"
 #include "engine/services/image_info.h"
 
 extern char** environ;
@@ -78,8 +80,24 @@ class Program : public ::testing::Test {
 TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   RunResult help = quindle({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--script", "--help", "--version"})
+  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--script",
+                          "--renderer", "--frame-log", "--help", "--version"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  // Where the data is, this run's folder first, and what is kept there.
+  const std::string folder = std::getenv("QUINDLE_DATA_DIR");
+  EXPECT_NE(help.out.find("Data folder: " + folder + "\n"), std::string::npos) << help.out;
+  for (const char* text : {"$QUINDLE_DATA_DIR", "$XDG_DATA_HOME/quindle", "quindle.db", "quindle.conf", "device_id",
+                           "server_url", "$QUINDLE_SERVER_URL", "$QUINDLE_ACCESS_KEY", "$QUINDLE_RENDERER"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  // Every script command.
+  using engine::automation::CommandKind;
+  for (int k = int(CommandKind::Wait); k <= int(CommandKind::Quit); ++k) {
+    const std::string name = engine::automation::commandName(CommandKind(k));
+    EXPECT_NE(help.out.find("  " + name), std::string::npos) << name;
+  }
+  RunResult elsewhere = quindle({"--help", "--data-dir", (dir_ / "mine").string()});
+  EXPECT_NE(elsewhere.out.find("Data folder: " + (dir_ / "mine").string() + "\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "mine")) << "--help creates nothing";
   RunResult version = quindle({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quindle ", 0), 0u) << version.out;
@@ -193,7 +211,10 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
       {{"--seed", "x"}, "--seed"},
       {{"--headless", "--script"}, "--script needs a value"},
       {{"--headless", "--script", "/nonexistent/x.script"}, "cannot read script"},
-      {{"--headless", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
+      {{"--headless", "--script", "x.script", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
+      // Without a window and a script there would be nothing to see: said, not a silent exit.
+      {{"--headless"}, "--headless runs a script: give it --script FILE"},
+      {{"--renderer", "vulkan"}, "--renderer wants surface, software or opengl"},
   };
   for (const Case& c : cases) {
     RunResult r = quindle(c.args);
@@ -204,7 +225,8 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
 
 TEST(LaunchOptions, ParsesEveryOption) {
   const char* argv[] = {"quindle", "--headless", "--demo", "--window", "720x1280", "--data-dir", "/tmp/d",
-                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt"};
+                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt", "--renderer", "software",
+                        "--frame-log", "f.log"};
   auto p = quindle::parseLaunchOptions(int(std::size(argv)), argv);
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
@@ -215,10 +237,15 @@ TEST(LaunchOptions, ParsesEveryOption) {
   EXPECT_EQ(p.options.configFile, "/tmp/c.conf");
   EXPECT_EQ(p.options.seed, -42);
   EXPECT_EQ(p.options.scriptFile, "s.txt");
+  EXPECT_EQ(p.options.renderer, "software");
+  EXPECT_EQ(p.options.frameLog, "f.log");
+  EXPECT_TRUE(p.options.windowGiven) << "the player's size is kept as given";
   const char* defaults[] = {"quindle"};
   auto d = quindle::parseLaunchOptions(1, defaults);
   EXPECT_EQ(d.options.windowWidth, 540);
   EXPECT_EQ(d.options.windowHeight, 960);
+  EXPECT_FALSE(d.options.windowGiven) << "the default size is fitted to the display";
+  EXPECT_TRUE(d.options.renderer.empty());
   EXPECT_FALSE(d.options.seed);
   EXPECT_FALSE(d.options.demo) << "the launch sequence is the default";
   for (const char* bad : {"0x0", "540", "x960", "540x", "-540x960", "540x960x2", "99999x960"}) {

@@ -73,6 +73,9 @@ struct SheetView {
 };
 bool writeContactSheet(const std::string& path, const SheetView& view = {});
 
+// The program's icon for desktops, `size` pixels square.
+bool writeAppIcon(int size, const std::string& path);
+
 // Colours of the card faces, shared by the pieces and the composition.
 inline const Rgb kCardRed = rgb(212, 10, 30);
 inline const Rgb kCardBlack = rgb(22, 22, 26);
