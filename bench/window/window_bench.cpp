@@ -5,6 +5,9 @@
 //   - 10 s idle at the table, 10 s of a card dragged at 60 Hz through X's own input (XTest),
 //     10 s idle with the game clock running: CPU time of the game and of the X server, frames
 //     presented, pixels a frame.
+// The way to the table is played first without a window (a script through the first run, whose
+// dump says where the buttons and cards are); the windowed game, on the same data folder, is
+// then clicked through the sign-in choice and the options' start button as a player would.
 // Figures only, no pass or fail: the goals are printed beside them.
 //
 //   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep]
@@ -15,6 +18,8 @@
 //     --first-only  only the first-frame figure
 //     --plain    the program takes neither --renderer nor --frame-log (an older build, to compare
 //                with): CPU and memory only
+// rapidjson before Xlib, whose macros (True, False, Bool) would clash with it.
+#include <rapidjson/document.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
@@ -32,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -202,19 +208,80 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The window's size and how many pixels a design unit is at it (720 units across).
+constexpr int kWindowW = 540, kWindowH = 960;
+constexpr double kPixelsPerUnit = kWindowW / 720.0;
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+// Centres of named nodes in a state dump, in window pixels (y down).
+struct Places {
+  std::map<std::string, Point> at;
+  bool read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    if (doc.Parse(text.str().c_str()).HasParseError() || !doc.HasMember("nodes")) return false;
+    const double visibleH = kWindowH / kPixelsPerUnit;
+    for (const auto& n : doc["nodes"].GetArray()) {
+      const auto& box = n["box"];
+      const double cx = box["x"].GetDouble() + box["width"].GetDouble() / 2;
+      const double cy = box["y"].GetDouble() + box["height"].GetDouble() / 2;
+      at[n["name"].GetString()] = {int(std::lround(cx * kPixelsPerUnit)), int(std::lround((visibleH - cy) * kPixelsPerUnit))};
+    }
+    if (doc.HasMember("game") && doc["game"].IsObject() && doc["game"].HasMember("stacks")) {
+      const auto& pile = doc["game"]["stacks"]["1"];
+      if (pile.IsArray() && !pile.Empty()) topOfFirstPile = "card:" + std::to_string(pile[pile.Size() - 1].GetInt());
+    }
+    return true;
+  }
+  std::string topOfFirstPile;
+};
+
+void click(Display* d, Point p) {
+  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XFlush(d);
+}
+
 class Bench {
  public:
   Bench(std::string program, fs::path scratch, Xvfb& x, bool plain)
       : program_(std::move(program)), scratch_(std::move(scratch)), x_(x), plain_(plain) {}
 
-  pid_t launch(const Mode& m, const std::string& tag, const std::string& frameLog) {
+  // `fresh`: a data folder never used (the first run of a new player).
+  pid_t launch(const Mode& m, const std::string& tag, const std::string& frameLog, bool fresh = true) {
     const fs::path data = scratch_ / ("data-" + tag);
-    fs::remove_all(data);
+    if (fresh) fs::remove_all(data);
     std::vector<std::string> env = {"DISPLAY=" + x_.display};
     if (m.framebufferAcceleration) env.push_back(std::string("SDL_FRAMEBUFFER_ACCELERATION=") + m.framebufferAcceleration);
-    if (plain_) return spawn({program_, "--data-dir", data.string(), "--seed", "7"}, env);
-    return spawn({program_, "--data-dir", data.string(), "--seed", "7", "--renderer", m.renderer, "--frame-log", frameLog},
-                 env);
+    std::vector<std::string> args = {program_, "--data-dir", data.string(), "--seed", "7", "--window",
+                                     std::to_string(kWindowW) + "x" + std::to_string(kWindowH)};
+    if (!plain_) args.insert(args.end(), {"--renderer", m.renderer, "--frame-log", frameLog});
+    return spawn(args, env);
+  }
+
+  // Plays the first run without a window on the table's data folder and reads where the sign-in
+  // choice, the start button and the first pile's top card will be.
+  bool prepareTable(Places& first, Places& dealt) {
+    const fs::path data = scratch_ / "data-table";
+    fs::remove_all(data);
+    const std::string firstDump = (scratch_ / "first.json").string(), dealtDump = (scratch_ / "dealt.json").string();
+    const std::string script = (scratch_ / "prepare.script").string();
+    std::ofstream(script) << "wait 5\ntouch @btnAboutClose\ntouch @btnTutoNext\ntouch @btnTutoNext\n"
+                          << "dump " << firstDump << "\ntouch @btnLoginClose\ntouch @btnStartGame\nwait 7.5\n"
+                          << "dump " << dealtDump << "\nquit\n";
+    const pid_t pid = spawn({program_, "--headless", "--data-dir", data.string(), "--seed", "7", "--window",
+                             std::to_string(kWindowW) + "x" + std::to_string(kWindowH), "--script", script},
+                            {"SDL_AUDIODRIVER=dummy"});
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    return first.read(firstDump) && dealt.read(dealtDump) && first.at.count("btnLoginClose") &&
+           first.at.count("btnStartGame") && dealt.at.count(dealt.topOfFirstPile);
   }
 
   // Milliseconds from exec to the first presented frame, or NaN.
@@ -258,17 +325,28 @@ class Bench {
                 starts, list.c_str(), first <= 70 ? "met" : "MISSED");
     if (firstOnly) return;
 
+    Places choices, dealt;
+    if (!prepareTable(choices, dealt)) {
+      std::printf("the way to the table could not be played without a window\n");
+      return;
+    }
     const std::string log = (scratch_ / "table.log").string();
     fs::remove(log);
-    const pid_t pid = launch(m, "table", log);
-    // The splash (4 s), the menu's hand-over and the deal (7 s).
-    sleepFor(13);
+    const pid_t pid = launch(m, "table", log, false);
+    // The splash (4 s) and the menu's hand-over; then the sign-in choice, the options' start
+    // button and the deal (7 s).
+    sleepFor(6);
     int wx = 0, wy = 0;
     if (waitpid(pid, nullptr, WNOHANG) == pid || !findWindow(x_.x, "Quindle", wx, wy)) {
       std::printf("the game did not open its window\n");
       stop(pid);
       return;
     }
+    auto onScreen = [wx, wy](Point p) { return Point{wx + p.x, wy + p.y}; };
+    click(x_.x, onScreen(choices.at["btnLoginClose"]));
+    sleepFor(0.5);
+    click(x_.x, onScreen(choices.at["btnStartGame"]));
+    sleepFor(8.5);
     const std::string rss = statusField(pid, "VmRSS"), threads = statusField(pid, "Threads");
     const double rssMb = std::atof(rss.c_str()) / 1024;
     std::printf("resident memory at the dealt table: %.1f MB, %s threads   goal < 50 MB: %s\n", rssMb, threads.c_str(),
@@ -278,7 +356,8 @@ class Bench {
     Phase still = measure(pid, 10, idle);
     // The top card of the first pile, carried round the felt at 60 Hz and let go where it was
     // picked up (it slides home).
-    const int cardX = wx + 45, cardY = wy + 315;
+    const Point card = onScreen(dealt.at[dealt.topOfFirstPile]);
+    const int cardX = card.x, cardY = card.y;
     auto drag = [&](double s) {
       Display* d = x_.x;
       XTestFakeMotionEvent(d, -1, cardX, cardY, CurrentTime);

@@ -34,7 +34,11 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     std::string path = FileUtils::instance().fullPathFor(name);
     if (path.empty()) continue;  // reported when it is asked for
     TextureLoader* loader = loader_.get();
-    auto reading = std::async(std::launch::async, [loader, name, path] { return loader->load(name, path); });
+    auto reading = std::async(std::launch::async, [loader, name, path] {
+      std::unique_ptr<Texture> t = loader->load(name, path);
+      if (t) loader->decode(*t);
+      return t;
+    });
     reading_.emplace(name, std::make_pair(std::move(path), std::move(reading)));
   }
 }

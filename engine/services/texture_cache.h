@@ -25,8 +25,10 @@ class TextureLoader {
   // pixels of 4 bytes, rows from the top, not premultiplied.
   virtual std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                                     const unsigned char* rgba) = 0;
-  // load() may run on another thread (for TextureCache::prefetch).
+  // load() and decode() may run on another thread (for TextureCache::prefetch).
   virtual bool loadsInBackground() const { return false; }
+  // Reads the pixels of a picture load() made now, if it left them for later.
+  virtual void decode(Texture& /*texture*/) {}
 };
 
 // Reads only the size from the header: enough for layout, hit tests and dumps.

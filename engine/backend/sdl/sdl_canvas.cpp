@@ -108,8 +108,8 @@ void SdlCanvas::Impl::drawPixels(const Quad& quad) {
   sdl::TextureData* data = nullptr;
   if (quad.texture) {
     data = dynamic_cast<sdl::TextureData*>(quad.texture->backendData());
-    if (!data || !data->surface) return;
-    src = data->surface;
+    if (!data || !data->pixels()) return;
+    src = data->pixels();
   }
   // The game marks pictures with opacities of 253 and 254, which look opaque: they are drawn
   // opaque, as a renderer does, so their pixels can be copied.
@@ -172,7 +172,7 @@ bool SdlCanvas::Impl::hides(const DrawItem& item, const SDL_Rect& area) {
   if (!q.texture) return true;
   auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
   // Scaling keeps a picture whose every pixel is opaque opaque.
-  return data && data->surface && data->opaqueRuns().all;
+  return data && data->pixels() && data->opaqueRuns().all;
 }
 
 void SdlCanvas::Impl::drawWithRenderer(const Quad& q) {

@@ -24,17 +24,31 @@ struct OpaqueRuns {
   static OpaqueRuns of(const SDL_Surface* s);
 };
 
+// A picture's pixels, read from its file when first drawn: a screen builds many pictures it
+// shows only later or never (popups), and memory holds only those drawn.
 struct TextureData : Texture::BackendData {
-  explicit TextureData(SDL_Surface* s) : surface(s) {}
+  // `serial`: the texture's, whose scaled copies go with it.
+  TextureData(SDL_Surface* s, uint64_t serial) : surface_(s), serial_(serial), tried_(true) {}
+  // Read on first use; `width` and `height` are what the file's header said.
+  TextureData(std::string name, std::string path, int width, int height, uint64_t serial)
+      : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), serial_(serial) {}
   ~TextureData() override;
-  SDL_Surface* surface = nullptr;
-  std::vector<std::pair<uint64_t, SDL_Texture*>> perRenderer;  // keyed by renderer serial
+  // The pixels (ARGB8888), read now if they were not yet; null when the file cannot be read.
+  SDL_Surface* pixels();
   // Made on first need.
   const OpaqueRuns& opaqueRuns() {
-    if (!runs) runs = std::make_unique<OpaqueRuns>(OpaqueRuns::of(surface));
+    if (!runs) runs = std::make_unique<OpaqueRuns>(OpaqueRuns::of(pixels()));
     return *runs;
   }
+  std::vector<std::pair<uint64_t, SDL_Texture*>> perRenderer;  // keyed by renderer serial
   std::unique_ptr<OpaqueRuns> runs;
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  std::string name_, path_;
+  int width_ = 0, height_ = 0;
+  uint64_t serial_ = 0;
+  bool tried_ = false;
 };
 
 // Renderers are numbered for the process; textures of a destroyed renderer are gone with it.

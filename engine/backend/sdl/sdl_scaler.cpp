@@ -122,12 +122,32 @@ size_t ScaledPictures::bytesOf(const Entry& e) {
   return size_t(e.surface->pitch) * size_t(e.surface->h) + e.runs->from.size() * sizeof(uint16_t) * 2;
 }
 
+namespace {
+bool g_alive = false;  // plain, so it can be read after the cache itself is gone
+}
+
 ScaledPictures& ScaledPictures::instance() {
   static ScaledPictures pictures;
   return pictures;
 }
 
-ScaledPictures::~ScaledPictures() { clear(); }
+ScaledPictures::ScaledPictures() { g_alive = true; }
+
+ScaledPictures::~ScaledPictures() {
+  clear();
+  g_alive = false;
+}
+
+void ScaledPictures::forget(uint64_t serial) {
+  if (!g_alive || serial == 0) return;
+  ScaledPictures& p = instance();
+  std::erase_if(p.entries_, [&p, serial](const Entry& e) {
+    if (e.serial != serial) return false;
+    p.bytes_ -= bytesOf(e);
+    SDL_FreeSurface(e.surface);
+    return true;
+  });
+}
 
 void ScaledPictures::clear() {
   for (Entry& e : entries_) SDL_FreeSurface(e.surface);

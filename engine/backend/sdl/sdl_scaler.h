@@ -19,10 +19,12 @@ SDL_Surface* resample(const SDL_Surface* src, const SDL_Rect& from, int width, i
 
 class ScaledPictures {
  public:
-  static constexpr size_t kDefaultBudget = size_t(24) << 20;
+  static constexpr size_t kDefaultBudget = size_t(16) << 20;
 
   static ScaledPictures& instance();
   ~ScaledPictures();
+  ScaledPictures(const ScaledPictures&) = delete;
+  ScaledPictures& operator=(const ScaledPictures&) = delete;
 
   struct Scaled {
     const SDL_Surface* surface = nullptr;  // null if no memory
@@ -31,6 +33,8 @@ class ScaledPictures {
   // The scaled copy of `from` of the picture `serial`; made on first use.
   Scaled get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width, int height, bool mirrorX,
              bool mirrorY);
+  // A picture is gone: its copies go too. Safe at any time, even as the process ends.
+  static void forget(uint64_t serial);
   // A frame begins: copies unused for long may go when the budget is full.
   void nextFrame() { ++frame_; }
   void clear();
@@ -41,6 +45,7 @@ class ScaledPictures {
   uint64_t made() const { return made_; }
 
  private:
+  ScaledPictures();
   struct Entry {
     uint64_t serial;
     SDL_Rect from;

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "engine/backend/sdl/sdl_internal.h"
+#include "engine/backend/sdl/sdl_scaler.h"
+#include "engine/services/image_info.h"
 
 namespace engine {
 namespace sdl {
@@ -31,17 +33,30 @@ bool isRendererAlive(uint64_t serial) { return liveRenderers().count(serial) != 
 TextureData::~TextureData() {
   for (auto& [serial, t] : perRenderer)
     if (isRendererAlive(serial)) SDL_DestroyTexture(t);
-  SDL_FreeSurface(surface);
+  SDL_FreeSurface(surface_);
+  ScaledPictures::forget(serial_);
+}
+
+SDL_Surface* TextureData::pixels() {
+  if (tried_) return surface_;
+  tried_ = true;
+  surface_ = toRGBA(IMG_Load(path_.c_str()));
+  if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+  if (!surface_) std::fprintf(stderr, "quindle: picture \"%s\" cannot be read\n", name_.c_str());
+  return surface_;
 }
 
 SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t serial) {
   auto* data = dynamic_cast<TextureData*>(tex.backendData());
-  if (!data || !data->surface) return nullptr;
+  if (!data || !data->pixels()) return nullptr;
   for (auto& [s, t] : data->perRenderer)
     if (s == serial) return t;
   // Entries of renderers that are gone would only pile up.
   std::erase_if(data->perRenderer, [](const auto& e) { return !isRendererAlive(e.first); });
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, data->surface);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, data->pixels());
   if (!t) return nullptr;
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   data->perRenderer.emplace_back(serial, t);
@@ -63,11 +78,22 @@ SdlTextureLoader::~SdlTextureLoader() = default;
 
 std::unique_ptr<Texture> SdlTextureLoader::load(const std::string& name, const std::string& fullPath) {
   if (fullPath.empty()) return nullptr;
+  // The header says the size, which layout needs now; the pixels wait until first drawn.
+  if (auto size = readImageSize(fullPath); size && size->width > 0 && size->height > 0) {
+    const int w = int(size->width), h = int(size->height);
+    auto tex = std::make_unique<Texture>(name, w, h);
+    tex->setBackendData(std::make_unique<sdl::TextureData>(name, fullPath, w, h, tex->serial()));
+    return tex;
+  }
   SDL_Surface* s = sdl::toRGBA(IMG_Load(fullPath.c_str()));
   if (!s) return nullptr;
   auto tex = std::make_unique<Texture>(name, s->w, s->h);
-  tex->setBackendData(std::make_unique<sdl::TextureData>(s));
+  tex->setBackendData(std::make_unique<sdl::TextureData>(s, tex->serial()));
   return tex;
+}
+
+void SdlTextureLoader::decode(Texture& texture) {
+  if (auto* data = dynamic_cast<sdl::TextureData*>(texture.backendData())) data->pixels();
 }
 
 std::unique_ptr<Texture> SdlTextureLoader::createFromPixels(const std::string& name, int width, int height,
@@ -81,7 +107,7 @@ std::unique_ptr<Texture> SdlTextureLoader::createFromPixels(const std::string& n
   s = sdl::toRGBA(s);
   if (!s) return std::make_unique<Texture>(name, 0, 0);
   auto tex = std::make_unique<Texture>(name, width, height);
-  tex->setBackendData(std::make_unique<sdl::TextureData>(s));
+  tex->setBackendData(std::make_unique<sdl::TextureData>(s, tex->serial()));
   return tex;
 }
 

@@ -18,6 +18,7 @@ class SdlTextureLoader : public TextureLoader {
                                             const unsigned char* rgba) override;
   // SDL_image decodes on any thread once initialised (the constructor does that).
   bool loadsInBackground() const override { return true; }
+  void decode(Texture& texture) override;
 };
 
 }  // namespace engine
