@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_backend.h"
@@ -365,6 +367,43 @@ TEST(Prefetch, PicturesReadAheadAreTheOnesAskedFor) {
   // b.png is still being read, or read and waiting, when the backend goes away.
   SdlBackend::shutdown();
   EXPECT_FALSE(cache.isCached("b.png"));
+  std::vector<std::string> paths = FileUtils::instance().searchPaths();
+  std::erase(paths, dir.string());
+  FileUtils::instance().setSearchPaths(paths);
+  std::filesystem::remove_all(dir);
+}
+
+// Pictures from files are sized from their headers at once and read when first drawn: one that
+// is drawn shows as it was written; one whose data is broken past a good header draws nothing.
+TEST(FilePictures, ReadWhenFirstDrawn) {
+  Harness h({100, 100});
+  SdlBackend::installHeadless();
+  const auto dir = std::filesystem::temp_directory_path() / ("quindle_lazy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  h.runEmptyScene()->addChild(ColorLayer::create({200, 40, 20, 255}));
+  ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "red.png").string(), 0.1f, &error)) << error;
+  {
+    // The same file cut short after its header and the start of its data.
+    std::ifstream in(dir / "red.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir / "broken.png", std::ios::binary) << bytes.substr(0, 40);
+  }
+  FileUtils::instance().addSearchPath(dir.string(), true);
+  Scene* scene = h.runEmptyScene();
+  Sprite* red = scene->addChild(Sprite::create("red.png"));
+  Sprite* broken = scene->addChild(Sprite::create("broken.png"));
+  EXPECT_EQ(red->getContentSize(), (Size{72, 72}));
+  EXPECT_EQ(broken->getContentSize(), (Size{72, 72}));
+  red->setPosition(40, 50);
+  broken->setPosition(60, 50);
+  broken->setLocalZOrder(1);
+  auto canvas = SdlCanvas::createOffscreen(100, 100, &error);
+  ASSERT_TRUE(canvas) << error;
+  canvas->drawFrame(h.director(), 1);
+  EXPECT_TRUE(near(canvas->readPixel(10, 50), {200, 40, 20}));  // the picture, read
+  EXPECT_TRUE(near(canvas->readPixel(90, 50), kBlack));          // the broken one drew nothing
+  SdlBackend::shutdown();
   std::vector<std::string> paths = FileUtils::instance().searchPaths();
   std::erase(paths, dir.string());
   FileUtils::instance().setSearchPaths(paths);
