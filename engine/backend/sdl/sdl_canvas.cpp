@@ -22,6 +22,8 @@ struct SdlCanvas::Impl {
   float scale = 1;
   std::vector<SDL_Rect> clips;
   SDL_Rect base{0, 0, 0, 0};  // pixels: the part of the frame being drawn
+  std::vector<SDL_Rect> reach;    // redraw's scratch: where each item can draw
+  std::vector<size_t> touching;   // and which reach the area at hand
 
   int pixelWidth() const {
     if (surface) return surface->w;
@@ -292,23 +294,31 @@ void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& a
   sdl::ScaledPictures::instance().nextFrame();
   const Size size{float(impl_->surface->w), float(impl_->surface->h)};
   const SDL_Rect whole{0, 0, impl_->surface->w, impl_->surface->h};
+  const std::vector<DrawItem>& items = frame.items();
+  // Where each item can draw, once for all the areas.
+  std::vector<SDL_Rect>& reach = impl_->reach;
+  reach.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PixelRect px = toPixels(items[i].bounds, scale, size);
+    reach[i] = {px.x, px.y, px.w, px.h};
+  }
+  std::vector<size_t>& touching = impl_->touching;
   for (const PixelRect& area : areas) {
     const SDL_Rect want{area.x, area.y, area.w, area.h};
     if (!SDL_IntersectRect(&want, &whole, &impl_->base)) continue;
     impl_->clips.clear();
+    touching.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!SDL_RectEmpty(&reach[i]) && SDL_HasIntersection(&reach[i], &impl_->base)) touching.push_back(i);
     // Drawing starts at the topmost item that hides the whole area (the table's felt).
-    const std::vector<DrawItem>& items = frame.items();
-    size_t first = items.size();
-    while (first > 0 && !impl_->hides(items[first - 1], impl_->base)) --first;
+    size_t first = touching.size();
+    while (first > 0 && !impl_->hides(items[touching[first - 1]], impl_->base)) --first;
     if (first == 0)
       sdl::rasterFill(impl_->surface, impl_->base, impl_->base, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
     else
       --first;
-    for (size_t i = first; i < items.size(); ++i) {
-      const DrawItem& item = items[i];
-      const PixelRect px = toPixels(item.bounds, scale, size);
-      const SDL_Rect reach{px.x, px.y, px.w, px.h};
-      if (px.empty() || !SDL_HasIntersection(&reach, &impl_->base)) continue;
+    for (size_t k = first; k < touching.size(); ++k) {
+      const DrawItem& item = items[touching[k]];
       if (item.clipped) pushClip(item.clip);
       drawQuad(item.quad);
       if (item.clipped) popClip();

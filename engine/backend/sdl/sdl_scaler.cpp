@@ -141,25 +141,34 @@ ScaledPictures::~ScaledPictures() {
 void ScaledPictures::forget(uint64_t serial) {
   if (!g_alive || serial == 0) return;
   ScaledPictures& p = instance();
-  std::erase_if(p.entries_, [&p, serial](const Entry& e) {
-    if (e.serial != serial) return false;
+  auto it = p.bySerial_.find(serial);
+  if (it == p.bySerial_.end()) return;
+  for (const Entry& e : it->second) {
     p.bytes_ -= bytesOf(e);
     SDL_FreeSurface(e.surface);
-    return true;
-  });
+  }
+  p.bySerial_.erase(it);
+}
+
+size_t ScaledPictures::count() const {
+  size_t n = 0;
+  for (const auto& [serial, list] : bySerial_) n += list.size();
+  return n;
 }
 
 void ScaledPictures::clear() {
-  for (Entry& e : entries_) SDL_FreeSurface(e.surface);
-  entries_.clear();
+  for (auto& [serial, list] : bySerial_)
+    for (Entry& e : list) SDL_FreeSurface(e.surface);
+  bySerial_.clear();
   bytes_ = 0;
 }
 
 ScaledPictures::Scaled ScaledPictures::get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width,
                                            int height, bool mirrorX, bool mirrorY) {
-  for (Entry& e : entries_)
-    if (e.serial == serial && e.width == width && e.height == height && e.mirrorX == mirrorX &&
-        e.mirrorY == mirrorY && SDL_RectEquals(&e.from, &from)) {
+  std::vector<Entry>& list = bySerial_[serial];
+  for (Entry& e : list)
+    if (e.width == width && e.height == height && e.mirrorX == mirrorX && e.mirrorY == mirrorY &&
+        SDL_RectEquals(&e.from, &from)) {
       e.lastUsed = frame_;
       return {e.surface, e.runs.get()};
     }
@@ -167,20 +176,31 @@ ScaledPictures::Scaled ScaledPictures::get(uint64_t serial, const SDL_Surface* s
   if (!s) return {};
   ++made_;
   auto runs = std::make_shared<OpaqueRuns>(OpaqueRuns::of(s));
-  entries_.push_back({serial, from, width, height, mirrorX, mirrorY, s, runs, frame_});
-  bytes_ += bytesOf(entries_.back());
+  list.push_back({serial, from, width, height, mirrorX, mirrorY, s, runs, frame_});
+  bytes_ += bytesOf(list.back());
+  const Scaled made{s, runs.get()};
   trim();
-  return {s, runs.get()};
+  return made;
 }
 
 void ScaledPictures::trim() {
   if (bytes_ <= budget_) return;
   // The longest unused go first; what this frame uses stays even over the budget.
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.lastUsed > b.lastUsed; });
-  while (bytes_ > budget_ && !entries_.empty() && entries_.back().lastUsed != frame_) {
-    bytes_ -= bytesOf(entries_.back());
-    SDL_FreeSurface(entries_.back().surface);
-    entries_.pop_back();
+  std::vector<std::pair<uint64_t, uint64_t>> ages;  // (last used, serial)
+  for (const auto& [serial, list] : bySerial_)
+    for (const Entry& e : list)
+      if (e.lastUsed != frame_) ages.emplace_back(e.lastUsed, serial);
+  std::sort(ages.begin(), ages.end());
+  for (const auto& [used, serial] : ages) {
+    if (bytes_ <= budget_) break;
+    std::vector<Entry>& list = bySerial_[serial];
+    std::erase_if(list, [this, used = used](const Entry& e) {
+      if (e.lastUsed != used) return false;
+      bytes_ -= bytesOf(e);
+      SDL_FreeSurface(e.surface);
+      return true;
+    });
+    if (list.empty()) bySerial_.erase(serial);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_internal.h"
@@ -40,7 +41,7 @@ class ScaledPictures {
   void clear();
   void setBudget(size_t bytes) { budget_ = bytes; }
   size_t bytes() const { return bytes_; }
-  size_t count() const { return entries_.size(); }
+  size_t count() const;
   // Copies made so far (a benchmark's and a test's figure).
   uint64_t made() const { return made_; }
 
@@ -58,7 +59,8 @@ class ScaledPictures {
   void trim();
   static size_t bytesOf(const Entry& e);
 
-  std::vector<Entry> entries_;
+  // By picture: a picture is drawn at one size or a few (a card being turned over).
+  std::unordered_map<uint64_t, std::vector<Entry>> bySerial_;
   size_t bytes_ = 0, budget_ = kDefaultBudget;
   uint64_t frame_ = 0, made_ = 0;
 };
