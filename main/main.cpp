@@ -37,8 +37,8 @@ namespace {
 
 using namespace engine;
 
-// The window's icon: the logo, which the installed icon is made from too.
-constexpr const char* kWindowIcon = "logo.png";
+// The window's icon, drawn as the installed desktop icon is.
+constexpr const char* kWindowIcon = "appIcon.png";
 
 std::string exeDir() {
   std::error_code ec;

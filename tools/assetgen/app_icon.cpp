@@ -21,10 +21,10 @@ void placeTurnedCard(cairo_t* cr, const CardLook& look, double cx, double cy, do
 
 }  // namespace
 
-bool writeAppIcon(int size, const std::string& path) {
-  Canvas c(size, size);
+void paintAppIcon(Canvas& c) {
   cairo_t* cr = c.cr();
-  const double k = size / 256.0;
+  Saved saved(cr);
+  const double k = c.width() / 256.0;
   cairo_scale(cr, k, k);
   // The felt, a rounded square as desktops show icons.
   roundedRect(cr, 8, 8, 240, 240, 44);
@@ -39,6 +39,15 @@ bool writeAppIcon(int size, const std::string& path) {
   wild.wild = CardLook::Wild::Joker;
   placeTurnedCard(cr, back, 104, 132, -14, 1.22);
   placeTurnedCard(cr, wild, 152, 128, 10, 1.22);
+}
+
+void registerAppIcon(Registry& r) {
+  r.pictures["appIcon.png"] = [](Canvas& c, const assets::Entry&) { paintAppIcon(c); };
+}
+
+bool writeAppIcon(int size, const std::string& path) {
+  Canvas c(size, size);
+  paintAppIcon(c);
   cairo_surface_flush(c.surface());
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -63,6 +63,7 @@ void registerScreens(Registry& r);
 void registerFlags(Registry& r);
 void registerParticles(Registry& r);
 void registerSounds(Registry& r);
+void registerAppIcon(Registry& r);
 
 // The contact sheet for review: `only` keeps the sections whose title contains it, `zoom`
 // enlarges it, and a crop rectangle (in unzoomed sheet pixels) keeps a part of it.
@@ -73,8 +74,9 @@ struct SheetView {
 };
 bool writeContactSheet(const std::string& path, const SheetView& view = {});
 
-// The program's icon for desktops, `size` pixels square.
+// The program's icon for desktops, `size` pixels square (the window's is appIcon.png).
 bool writeAppIcon(int size, const std::string& path);
+void paintAppIcon(Canvas& c);
 
 // Colours of the card faces, shared by the pieces and the composition.
 inline const Rgb kCardRed = rgb(212, 10, 30);
