@@ -187,7 +187,7 @@ struct Mode {
 
 struct Phase {
   int64_t fromNs = 0, toNs = 0;
-  double cpuPercent = 0, xPercent = 0;
+  double cpuMs = 0, cpuPercent = 0, xPercent = 0;
   size_t frames = 0;
   long pixelsPerFrame = 0;
   // The frames presented during the phase, from the log written out when the game ended.
@@ -307,7 +307,8 @@ class Bench {
     during(seconds);
     p.toNs = monotonicNs();
     const double wall = double(p.toNs - p.fromNs) / 1e9;
-    p.cpuPercent = double(cpuNs(pid) - cpu0) / 1e9 / wall * 100;
+    p.cpuMs = double(cpuNs(pid) - cpu0) / 1e6;
+    p.cpuPercent = p.cpuMs / 1e3 / wall * 100;
     p.xPercent = double(cpuNs(x_.pid) - x0) / 1e9 / wall * 100;
     return p;
   }
@@ -386,11 +387,12 @@ class Bench {
 
     auto line = [this](const char* what, const Phase& p) {
       if (plain_) {
-        std::printf("%-26s %6.2f %% of a core (X server %5.2f %%)\n", what, p.cpuPercent, p.xPercent);
+        std::printf("%-26s %7.1f ms CPU, %6.2f %% of a core (X server %5.2f %%)\n", what, p.cpuMs, p.cpuPercent,
+                    p.xPercent);
         return;
       }
-      std::printf("%-26s %5zu frames, %6.2f %% of a core (X server %5.2f %%), %7ld pixels a frame\n", what, p.frames,
-                  p.cpuPercent, p.xPercent, p.pixelsPerFrame);
+      std::printf("%-26s %5zu frames, %7.1f ms CPU, %6.2f %% of a core (X server %5.2f %%), %7ld pixels a frame\n",
+                  what, p.frames, p.cpuMs, p.cpuPercent, p.xPercent, p.pixelsPerFrame);
     };
     line("idle 10 s at the table:", still);
     line("a card dragged 10 s:", dragged);
