@@ -16,6 +16,8 @@
 //   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
+//   online/game_server.cpp  the screen's requests to the game server and their common completion
+//   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
 //   layer content  createLayerOf builds each layer's frame (dim overlay, panel picture, an empty
@@ -47,10 +49,14 @@
 
 class Card;
 namespace engine {
+struct HttpResponse;
 class MenuItem;
 class MenuItemImage;
 class Sprite;
 }  // namespace engine
+namespace online {
+class ServerAnswer;
+}  // namespace online
 
 // The card under the finger and what it carries.
 struct Selection {
@@ -229,6 +235,28 @@ class GamePlay : public engine::Layer {
   void restoreVideoCountdown();
   void updateVideoBtnTimer(float dt);
 
+  // --- the game server (online/game_server.cpp) ---
+  // A completion of a request to the game server. It runs on the main thread, and never once the
+  // screen is gone.
+  using ServerCompletion = void (GamePlay::*)(const engine::HttpResponse& response);
+  // Expires with the screen; a request sent for it is answered to it only while it lives.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+  // The requests whose senders live in game/ and ui/, each with the sender's values (the player's
+  // id and the app's version are added here). The online features build theirs with
+  // online::request and send them with online::send. Each returns at once.
+  void sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard);
+  void sendGameStarted(int totalPlayed);
+  void sendNotificationsRequest(bool all, ServerCompletion completion);
+  // The common completion of the score report, the video reward, the game start, the nickname
+  // and the leaderboard: the loading animation goes; a failure or a refusal shows the
+  // connection-error popup while the high-score panel is open and is silent otherwise; any
+  // other answer goes to onTopUserInfo.
+  void onAdsFetchCompleted(const engine::HttpResponse& response);
+  // Reads an update or leaderboard answer into the screen (flag 0 from the common completion).
+  void onTopUserInfo(int flag, const online::ServerAnswer& answer);
+  // The high-score panel's rows and the player's own row in place of the week calendar.
+  void showLeaderboardRows();
+
   // --- geometry and board ---
   // Scales a full-screen picture (a background) up until it covers the visible area.
   void coverScreen(engine::Sprite* picture) const;
@@ -340,6 +368,8 @@ class GamePlay : public engine::Layer {
   void createConnectionErrorPopup();
   // ui/popups.cpp: closes a layer whose own handler is not built yet.
   void closeWithClick(int id);
+
+  std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 
   // The screen around the table.
   ScreenState screen_;

@@ -1,9 +1,7 @@
 // The table as JSON for the automation dump: stacks by number, cards by id, the undo record
 // and the placeholders' empty marks. Positions are design units of the visible area.
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/nodes/sprite.h"
+#include "engine/services/json_writer.h"
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
@@ -12,7 +10,7 @@ using namespace engine;
 
 std::string GamePlay::dumpTable() const {
   rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  JsonWriter w(buf);
   auto key = [&](const std::string& k) { w.Key(k.c_str(), rapidjson::SizeType(k.size())); };
   w.StartObject();
   key("state");

@@ -184,10 +184,11 @@ int runWindow(const quindle::LaunchOptions& o) {
     std::fprintf(stderr, "quindle: cannot write the frame log %s\n", o.frameLog.c_str());
     return 2;
   }
+  // The splash's pictures are read while the window opens (quietly: a picture that cannot be
+  // read is told when the splash asks for it, and without a window the reason comes alone; the
+  // sound device is not looked for before the first frame).
   SdlBackend::installWindowed();
-  // The splash's pictures are read while the window opens.
   if (!o.demo) TextureCache::instance().prefetch(MenuSplash::firstPictures());
-  SdlFontRenderer::install();
   std::string error;
   WindowOptions wo;
   wo.width = o.windowWidth;
@@ -210,11 +211,15 @@ int runWindow(const quindle::LaunchOptions& o) {
       if (f.number == 1) AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
     };
   if (!window) {
-    std::fprintf(stderr, "quindle: %s (try --headless)\n", error.c_str());
+    std::fprintf(stderr,
+                 "quindle: %s\n"
+                 "quindle: to run without a window, use --headless (with --script FILE to play a script; see --help)\n",
+                 error.c_str());
     SdlBackend::shutdown();
     if (frameLog) std::fclose(frameLog);
     return 1;
   }
+  SdlFontRenderer::install();
   int status = 0;
   {
     Director director;
@@ -253,7 +258,9 @@ int main(int argc, char** argv) {
     std::printf("quindle %s\n", QUINDLE_VERSION);
     return 0;
   }
-  if (!o.configFile.empty() && !FileUtils::instance().isFileExist(o.configFile)) {
+  // A path given on the command line, not an asset: relative to the current folder.
+  std::error_code ec;
+  if (!o.configFile.empty() && !std::filesystem::is_regular_file(o.configFile, ec)) {
     std::fprintf(stderr, "quindle: cannot read config file %s\n", o.configFile.c_str());
     return 2;
   }

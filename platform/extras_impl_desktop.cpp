@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -49,14 +50,31 @@ std::string readSmallFile(const std::string& path) {
   return text;
 }
 
+// A fresh temporary file beside path: never one that exists, never through a link planted at
+// its name (O_EXCL refuses both). When the plain name is taken, names no one can guess follow.
+int createTemporary(const std::string& path, std::string* tmp) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    *tmp = path + ".tmp." + std::to_string(::getpid());
+    if (attempt > 0) {
+      char suffix[24];
+      std::snprintf(suffix, sizeof suffix, ".%08x%08x", rd(), rd());
+      *tmp += suffix;
+    }
+    const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Temp file, flushed to disk, then renamed: neither a crash nor a power cut leaves a half-written
 // or empty id behind (an empty one would make a new id and cut the player off their profile).
 bool writeAtomically(const std::string& path, const std::string& text) {
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string tmp;
+  int fd = createTemporary(path, &tmp);
   if (fd < 0) return false;
   std::string line = text + "\n";
   bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;

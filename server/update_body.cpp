@@ -45,6 +45,24 @@ Field fieldOf(std::string_view key) {
   return Field::Unknown;
 }
 
+// Well-formed UTF-8: the parser checks the body's own bytes, but an escaped lone surrogate
+// ("\udca1") decodes to bytes that are not.
+bool isUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((b(i + k) & 0xC0) != 0x80) return false;
+    if ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) > 0x9F) || (c == 0xF0 && b(i + 1) < 0x90) ||
+        (c == 0xF4 && b(i + 1) > 0x8F))
+      return false;  // overlong, a surrogate, or beyond U+10FFFF
+    i += len;
+  }
+  return true;
+}
+
 size_t utf8Chars(std::string_view s) {
   size_t n = 0;
   for (char c : s)
@@ -112,6 +130,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     switch (field_) {
       case Field::Name:
         if (v.find('\0') != std::string_view::npos) return fail("'name' must not hold U+0000");
+        if (!isUtf8(v)) return fail("'name' is not valid UTF-8");
         if (utf8Chars(v) > kMaxNameChars) return fail("'name' is longer than 64 characters");
         body.name = std::string(v);
         return true;

@@ -3,9 +3,6 @@
 // the state dump. What the engine cannot do by itself (screenshots, waiting for HTTP, the
 // settings store, the sounds) the program hands in as callbacks.
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -14,6 +11,7 @@
 
 #include "engine/automation/script.h"
 #include "engine/core/geometry.h"
+#include "engine/services/json_writer.h"
 
 namespace engine {
 class Director;
@@ -22,7 +20,8 @@ class Node;
 
 namespace engine::automation {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+// Writes malformed UTF-8 as U+FFFD: the dump is valid JSON whatever a stored value holds.
+using JsonWriter = engine::JsonWriter;
 
 // The topmost (last drawn) visible node of that name in the running scene whose centre lies in
 // the visible area, or null.

@@ -71,6 +71,10 @@ bool points(const std::vector<std::string_view>& w, size_t from, int count, Scri
       why = "coordinates must be numbers or @NAME";
       return false;
     }
+    if (std::fabs(*x) > kMaxCoordinate || std::fabs(*y) > kMaxCoordinate) {
+      why = "coordinates must lie within " + std::to_string(int(kMaxCoordinate)) + " of the origin";
+      return false;
+    }
     out[k].at = {float(*x), float(*y)};
     i += 2;
   }
@@ -151,8 +155,8 @@ ParsedScript parseScript(std::string_view text) {
     if (verb == "wait") {
       cmd.kind = CommandKind::Wait;
       auto s = w.size() == 2 ? number(w[1]) : std::nullopt;
-      if (!s || *s < 0) {
-        fail("wait needs one number of seconds, not negative");
+      if (!s || *s < 0 || *s > kMaxWaitSeconds) {
+        fail("wait needs one number of seconds, from 0 to " + std::to_string(int(kMaxWaitSeconds)));
         return result;
       }
       cmd.seconds = *s;

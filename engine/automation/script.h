@@ -34,6 +34,11 @@ struct ParsedScript {
   bool ok() const { return errorLine == 0; }
 };
 
+// Bounds of what a line may ask: a longer wait or a point farther out is a malformed line (an
+// unbounded one could run for days of frames or overflow the step arithmetic).
+inline constexpr double kMaxWaitSeconds = 3600;
+inline constexpr float kMaxCoordinate = 10000;  // design units either side of the origin
+
 ParsedScript parseScript(std::string_view text);
 
 const char* commandName(CommandKind kind);

@@ -98,10 +98,13 @@ class Reader {
     plist_t n = plist_dict_get_item(dict_, key);
     if (!n) return true;
     if (plist_get_node_type(n) != PLIST_STRING) return fail(key, "must be a string");
-    char* s = nullptr;
-    plist_get_string_val(n, &s);
-    out = s ? s : "";
-    std::free(s);
+    // By length, not plist_get_string_val: that one asserts (aborts) on a NUL inside the text.
+    uint64_t length = 0;
+    const char* s = plist_get_string_ptr(n, &length);
+    if (!s) return fail(key, "must be a string");
+    const std::string_view text(s, size_t(length));
+    if (text.find('\0') != std::string_view::npos) return fail(key, "must not hold a NUL byte");
+    out = text;
     return true;
   }
 

@@ -35,7 +35,7 @@ std::string FileUtils::fullPathFor(std::string_view name) const {
     fs::path candidate = fs::path(dir) / p;
     if (isRegularFile(candidate)) return candidate.string();
   }
-  if (isRegularFile(p)) return p.string();
+  // Never the current folder: a stray file there must not stand in for a missing asset.
   return {};
 }
 

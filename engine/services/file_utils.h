@@ -17,8 +17,9 @@ class FileUtils {
   void addSearchPath(std::string path, bool front = false);
   const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
-  // Full path of a named resource: the name itself when it is an existing absolute or relative
-  // path, else the first search folder holding it; empty when nothing is found.
+  // Full path of a named resource: the name itself when it is an existing absolute path, else
+  // the first search folder holding it; empty when nothing is found. Relative names are looked
+  // up in the search folders only, never in the current folder.
   std::string fullPathFor(std::string_view name) const;
   bool isFileExist(std::string_view nameOrPath) const;
 

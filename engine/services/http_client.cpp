@@ -30,17 +30,32 @@ bool hasControlOrSpace(std::string_view text) {
   });
 }
 
-// Empty when the address may be fetched, else why not.
-std::string checkUrl(const std::string& url) {
+// Empty when the address may be fetched, else why not. *host gets "scheme://host:port".
+std::string checkUrl(const std::string& url, std::string* host) {
   if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://"))
     return "only http:// and https:// addresses are fetched";
   if (hasControlOrSpace(url)) return "the address holds spaces or control characters";
   CURLU* parsed = curl_url();
-  const CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+  CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+  std::string key;
+  for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* value = nullptr;
+    if (rc == CURLUE_OK) rc = curl_url_get(parsed, part, &value, CURLU_DEFAULT_PORT);
+    if (value) key += std::string(part == CURLUPART_HOST ? "://" : part == CURLUPART_PORT ? ":" : "") + value;
+    curl_free(value);
+  }
   curl_url_cleanup(parsed);
   if (rc != CURLUE_OK) return std::string("malformed address: ") + curl_url_strerror(rc);
+  for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  *host = std::move(key);
   return {};
 }
+
+// Like a browser: a burst of requests queues for a few connections to one server instead of
+// flooding its accept queue (a dropped connect costs a one-second retransmit). The queue is
+// ours, not curl's: curl starts a request's time-outs when it is added, so one that waited for
+// a connection behind slow ones would time out without ever being sent.
+constexpr int kMaxTransfersPerHost = 6;
 
 std::string checkHeaders(const std::vector<std::string>& headers) {
   for (const auto& h : headers) {
@@ -69,6 +84,7 @@ struct HttpClient::Transfer {
   std::uint64_t id = 0;
   HttpRequest::Method method = HttpRequest::Method::Get;
   std::string url;
+  std::string host;  // scheme://host:port, the unit of the per-host limit
   std::string body;
   std::vector<std::string> headers;
   std::chrono::milliseconds connectTimeout{0};
@@ -147,9 +163,6 @@ HttpClient::HttpClient() : HttpClient(Options{}) {}
 HttpClient::HttpClient(Options options) : options_(std::move(options)) {
   globalInitOnce();
   multi_ = curl_multi_init();
-  // Like a browser: a burst of requests queues for a few connections to one server instead of
-  // flooding its accept queue (a dropped connect costs a one-second retransmit).
-  if (multi_) curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -181,12 +194,14 @@ SentRequest HttpClient::recordOf(const HttpRequest& request) const {
 }
 
 void HttpClient::send(HttpRequest request) {
-  std::string problem = checkUrl(request.url);
+  std::string host;
+  std::string problem = checkUrl(request.url, &host);
   if (problem.empty()) problem = checkHeaders(request.headers);
 
   auto transfer = std::make_unique<Transfer>();
   transfer->method = request.method;
   transfer->url = request.url;
+  transfer->host = std::move(host);
   transfer->headers = request.headers;
   transfer->body = std::move(request.body);
 
@@ -194,6 +209,7 @@ void HttpClient::send(HttpRequest request) {
   if (options_.recordRequests) {
     request.body = transfer->body;
     sent_.push_back(recordOf(request));
+    while (sent_.size() > options_.recordLimit) sent_.pop_front();
   }
   const std::uint64_t id = nextId_++;
   handlers_[id] = Handler{std::move(request.owner), std::move(request.onComplete)};
@@ -225,26 +241,38 @@ void HttpClient::run() {
   auto* multi = static_cast<CURLM*>(multi_);
   if (!multi) return;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+  std::unordered_map<std::string, int> perHost;  // transfers running, by host
+  std::deque<std::unique_ptr<Transfer>> waiting;  // in the order sent
   while (true) {
-    std::deque<std::unique_ptr<Transfer>> fresh;
     {
       std::lock_guard lock(mutex_);
       if (stop_) break;
-      fresh.swap(incoming_);
+      for (auto& t : incoming_) waiting.push_back(std::move(t));
+      incoming_.clear();
     }
-    for (auto& t : fresh) {
-      if (!t->prepare() || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-        HttpResponse failed;
-        failed.error = "the transfer could not be set up";
-        finish(t->id, std::move(failed), true);
+    // Start what the limit allows, oldest first; the rest keep their place.
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      Transfer& t = **it;
+      if (perHost[t.host] >= kMaxTransfersPerHost) {
+        ++it;
         continue;
       }
-      CURL* easy = t->easy;
-      active.emplace(easy, std::move(t));
+      std::unique_ptr<Transfer> owned = std::move(*it);
+      it = waiting.erase(it);
+      if (!owned->prepare() || curl_multi_add_handle(multi, owned->easy) != CURLM_OK) {
+        HttpResponse failed;
+        failed.error = "the transfer could not be set up";
+        finish(owned->id, std::move(failed), true);
+        continue;
+      }
+      ++perHost[owned->host];
+      CURL* easy = owned->easy;
+      active.emplace(easy, std::move(owned));
     }
     int running = 0;
     curl_multi_perform(multi, &running);
     int queued = 0;
+    bool freed = false;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
       if (msg->msg != CURLMSG_DONE) continue;
       auto it = active.find(msg->easy_handle);
@@ -253,10 +281,13 @@ void HttpClient::run() {
       curl_multi_remove_handle(multi, it->first);
       HttpResponse response = it->second->result(code);
       const std::uint64_t id = it->second->id;
+      if (--perHost[it->second->host] == 0) perHost.erase(it->second->host);
       active.erase(it);
       finish(id, std::move(response), true);
+      freed = true;
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    // A finished transfer may have made room for a waiting one: start it without sleeping.
+    curl_multi_poll(multi, nullptr, 0, freed && !waiting.empty() ? 0 : 1000, nullptr);
   }
   // Shutting down: abandon what is still running; its handlers are dropped with the client.
   for (auto& [easy, t] : active) curl_multi_remove_handle(multi, easy);
@@ -308,7 +339,7 @@ bool HttpClient::waitForIdle(std::chrono::milliseconds max) {
 
 std::vector<SentRequest> HttpClient::sentRequests() const {
   std::lock_guard lock(mutex_);
-  return sent_;
+  return {sent_.begin(), sent_.end()};
 }
 
 void HttpClient::clearSentRequests() {

@@ -3,6 +3,8 @@
 // queue until the main thread calls pollCompletions() (once per frame step), so no handler ever
 // runs on another thread. Nothing is retried. Only http:// and https:// addresses are fetched;
 // any other address, or a header holding a line break, completes as a failure without a transfer.
+// At most six transfers run to one host at once; later ones wait in the client, and their
+// time-outs start when their own transfer does.
 
 #include <chrono>
 #include <condition_variable>
@@ -62,6 +64,8 @@ class HttpClient {
     // Header names (any case) whose values the record of sent requests masks.
     std::vector<std::string> secretHeaders{"X-AUTH-KEY", "Authorization"};
     bool recordRequests = true;
+    // The record keeps only the newest requests, so a long session does not grow without end.
+    std::size_t recordLimit = 256;
   };
 
   HttpClient();
@@ -116,7 +120,7 @@ class HttpClient {
   std::size_t inFlight_ = 0;
   std::deque<std::unique_ptr<Transfer>> incoming_;
   std::deque<Finished> finished_;
-  std::vector<SentRequest> sent_;
+  std::deque<SentRequest> sent_;
   // Handlers stay here, touched only by send() and pollCompletions(), so captured objects are
   // never used or destroyed on the transfer thread.
   std::unordered_map<std::uint64_t, Handler> handlers_;

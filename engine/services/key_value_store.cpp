@@ -2,6 +2,7 @@
 
 #include "engine/services/data_dir.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -113,6 +114,30 @@ class Statement {
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// By this process's own rights (root may write a file of mode 0444; a read-only mount refuses).
+bool canWrite(const fs::path& p) { return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0; }
+
+uintmax_t sizeOf(const fs::path& p) {
+  std::error_code ec;
+  const uintmax_t n = fs::file_size(p, ec);
+  return ec ? 0 : n;
+}
+
+// A path as an SQLite URI: only what the URI syntax gives a meaning is escaped.
+std::string fileUri(const fs::path& p, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : p.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c == 0x7f) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri + "?" + query;
+}
+
 }  // namespace
 
 void KeyValueStore::Batch::set(std::string_view key, std::string_view value) {
@@ -131,6 +156,20 @@ KeyValueStore::KeyValueStore(fs::path file) : path_(std::move(file)) {
   }
   OpenOutcome outcome = tryOpen(&reason);
   if (outcome == OpenOutcome::Ok) return;
+
+  if (outcome == OpenOutcome::ReadOnly) {
+    // Nothing wrong with the file: the player's settings are used, and the file is left alone.
+    std::string readReason;
+    outcome = readWithoutWriting(&readReason);
+    if (outcome == OpenOutcome::Ok) {
+      readOnly_ = true;
+      openProblem_ = "key-value store: " + path_.string() + " cannot be written (" + reason +
+                     "); its settings are used, but changes will not be kept after this run";
+      std::fprintf(stderr, "%s\n", openProblem_.c_str());
+      return;
+    }
+    reason = readReason;
+  }
 
   if (outcome == OpenOutcome::Unusable) {
     std::string moveReason;
@@ -165,24 +204,86 @@ void KeyValueStore::closeDb() {
   db_ = nullptr;
 }
 
+KeyValueStore::OpenOutcome KeyValueStore::outcomeFor(int code) const {
+  switch (code & 0xff) {
+    case SQLITE_READONLY:
+      return OpenOutcome::ReadOnly;
+    case SQLITE_CANTOPEN:
+      // A file we could not even create is no fault of the file; one in a folder we may not
+      // write (for its log) is read-only to us.
+      if (!pathExists(path_)) return OpenOutcome::Unavailable;
+      if (!canWrite(path_) || !canWrite(path_.has_parent_path() ? path_.parent_path() : fs::path(".")))
+        return OpenOutcome::ReadOnly;
+      return OpenOutcome::Unusable;
+    default:
+      return fileIsAtFault(code) ? OpenOutcome::Unusable : OpenOutcome::Unavailable;
+  }
+}
+
+KeyValueStore::OpenOutcome KeyValueStore::checkAndRead(sqlite3* db, bool* hasTable, std::string* reason) {
+  auto fail = [&](int code) {
+    *reason = describe(db, code);
+    cache_.clear();
+    return outcomeFor(code);
+  };
+  {
+    // The full check: the quick one misses rows out of key order (then lookups miss and a set
+    // adds a second row for a key) and NULLs where none may be. One problem is enough to
+    // judge, and keeps the report to one line; the store is small, so this costs little.
+    Statement check(db, "PRAGMA integrity_check(1)");
+    if (check.rc() != SQLITE_OK) return fail(check.rc());
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return fail(rc);
+    std::string verdict = columnBytes(check.get(), 0);
+    if (verdict != "ok") {
+      std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+      *reason = "integrity check failed: " + verdict;
+      return OpenOutcome::Unusable;
+    }
+  }
+  // The table as SQLite knows it (from its schema's SQL), not by the schema row's other
+  // columns: a damaged "type" would hide a table that queries and writes still use.
+  *hasTable = sqlite3_table_column_metadata(db, "main", "kv", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+              SQLITE_OK;
+  if (*hasTable) {
+    Statement all(db, kSelectAll);
+    if (all.rc() != SQLITE_OK) return fail(all.rc());  // a table of another layout
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) cache_[columnBytes(all.get(), 0)] = columnBytes(all.get(), 1);
+    if (rc != SQLITE_DONE) return fail(rc);
+  }
+  return OpenOutcome::Ok;
+}
+
 KeyValueStore::OpenOutcome KeyValueStore::tryOpen(std::string* reason) {
   cache_.clear();
+  // Opened for writing, SQLite would quietly make a read-only connection and a log beside it.
+  if (pathExists(path_) && !canWrite(path_)) {
+    *reason = "the file is read-only";
+    return OpenOutcome::ReadOnly;
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
                            nullptr);
-  auto fail = [&](int code) {
-    *reason = describe(db, code);
+  auto close = [&] {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
     upsert_ = erase_ = nullptr;
     sqlite3_close_v2(db);
     cache_.clear();
-    // A file we could not even create is no fault of the file.
-    if ((code & 0xff) == SQLITE_CANTOPEN && !pathExists(path_)) return OpenOutcome::Unavailable;
-    return fileIsAtFault(code) ? OpenOutcome::Unusable : OpenOutcome::Unavailable;
+  };
+  auto fail = [&](int code) {
+    *reason = describe(db, code);
+    close();
+    return outcomeFor(code);
   };
   if (rc != SQLITE_OK) return fail(rc);
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    *reason = "the file system refuses writes";
+    close();
+    return OpenOutcome::ReadOnly;
+  }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 2000);
   // Until the file passes the checks, closing must not checkpoint or delete its log: a file
@@ -190,33 +291,10 @@ KeyValueStore::OpenOutcome KeyValueStore::tryOpen(std::string* reason) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Read-only checks first, so that a file which fails them is moved aside as it was found.
-  {
-    // One problem is enough to judge, and keeps the report to one line.
-    Statement check(db, "PRAGMA quick_check(1)");
-    if (check.rc() != SQLITE_OK) return fail(check.rc());
-    rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return fail(rc);
-    std::string verdict = columnBytes(check.get(), 0);
-    if (verdict != "ok") {
-      std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-      *reason = "integrity check failed: " + verdict;
-      sqlite3_close_v2(db);
-      return OpenOutcome::Unusable;
-    }
-  }
   bool hasTable = false;
-  {
-    Statement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv'");
-    if (table.rc() != SQLITE_OK) return fail(table.rc());
-    rc = sqlite3_step(table.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
-    hasTable = rc == SQLITE_ROW;
-  }
-  if (hasTable) {
-    Statement all(db, kSelectAll);
-    if (all.rc() != SQLITE_OK) return fail(all.rc());  // a table of another layout
-    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) cache_[columnBytes(all.get(), 0)] = columnBytes(all.get(), 1);
-    if (rc != SQLITE_DONE) return fail(rc);
+  if (const OpenOutcome read = checkAndRead(db, &hasTable, reason); read != OpenOutcome::Ok) {
+    close();
+    return read;
   }
 
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -226,12 +304,54 @@ KeyValueStore::OpenOutcome KeyValueStore::tryOpen(std::string* reason) {
   if ((rc = exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
   if (!hasTable && (rc = exec(db, kSchema)) != SQLITE_OK) return fail(rc);
+  // A file SQLite may only read (its header asks for a newer writer) opens, and even begins a
+  // write transaction; only its first change is refused. So make one and take it back. A busy
+  // file is not refused: its writer may let go.
+  {
+    Statement version(db, "PRAGMA user_version");
+    const int current = version.rc() == SQLITE_OK && sqlite3_step(version.get()) == SQLITE_ROW
+                            ? sqlite3_column_int(version.get(), 0)
+                            : 0;
+    rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+      rc = exec(db, ("PRAGMA user_version = " + std::to_string(current)).c_str());
+      exec(db, "ROLLBACK");
+    }
+    if ((rc & 0xff) == SQLITE_READONLY) return fail(rc);
+  }
   if ((rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK)
     return fail(rc);
   if ((rc = sqlite3_prepare_v3(db, kErase, -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr)) != SQLITE_OK)
     return fail(rc);
   db_ = db;
   return OpenOutcome::Ok;
+}
+
+KeyValueStore::OpenOutcome KeyValueStore::readWithoutWriting(std::string* reason) {
+  // "immutable" reads the file alone and creates nothing beside it; a log with entries in it
+  // needs "mode=ro", which can read it only where its index file exists or can be made.
+  const bool logHasEntries = sizeOf(path_.string() + "-wal") > 0;
+  OpenOutcome outcome = OpenOutcome::Unavailable;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (!logHasEntries && std::string_view(query) == "mode=ro") continue;
+    cache_.clear();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileUri(path_, query).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    bool hasTable = false;
+    if (rc != SQLITE_OK) {
+      *reason = describe(db, rc);
+      outcome = outcomeFor(rc);
+    } else {
+      sqlite3_extended_result_codes(db, 1);
+      outcome = checkAndRead(db, &hasTable, reason);
+    }
+    sqlite3_close_v2(db);
+    if (outcome == OpenOutcome::Ok || outcome == OpenOutcome::Unusable) return outcome;
+  }
+  cache_.clear();
+  return outcome == OpenOutcome::ReadOnly ? OpenOutcome::Unavailable : outcome;
 }
 
 bool KeyValueStore::moveAside(std::string* reason) {

@@ -10,6 +10,9 @@
 // stderr, renamed aside with a timestamp (never deleted or overwritten) and a fresh store is
 // started. If even that fails, or the file is held by another program, the store keeps its
 // values in memory only for this run and says so.
+//
+// A healthy file the player cannot write (a read-only file or folder) is read whole, used in
+// memory and left untouched, nothing created beside it; one line says changes will not be kept.
 
 #include <filesystem>
 #include <functional>
@@ -66,16 +69,24 @@ class KeyValueStore {
   bool batch(const std::function<void(Batch&)>& fill);
 
   const std::filesystem::path& path() const { return path_; }
-  // False when values live in memory only (the file could not be used at all).
+  // False when values live in memory only (the file is read-only or could not be used).
   bool isPersistent() const { return db_ != nullptr; }
+  // The file's values were read, but it cannot be written: changes last for this run only.
+  bool isReadOnly() const { return readOnly_; }
   // Where an unusable file was moved at open; empty when nothing was moved.
   const std::filesystem::path& movedAsidePath() const { return movedAside_; }
   // The message reported on stderr at open; empty when the open went well.
   const std::string& openProblem() const { return openProblem_; }
 
  private:
-  enum class OpenOutcome { Ok, Unusable, Unavailable };
+  enum class OpenOutcome { Ok, Unusable, Unavailable, ReadOnly };
   OpenOutcome tryOpen(std::string* reason);
+  // Reads every entry without writing anything, then closes the file.
+  OpenOutcome readWithoutWriting(std::string* reason);
+  // Checks the open file and reads its entries into the cache.
+  OpenOutcome checkAndRead(sqlite3* db, bool* hasTable, std::string* reason);
+  // What a failed SQLite call says about the file.
+  OpenOutcome outcomeFor(int code) const;
   void closeDb();
   bool moveAside(std::string* reason);
   bool writeOne(std::string_view key, const std::string* value, std::string* reason);
@@ -88,6 +99,7 @@ class KeyValueStore {
   std::map<std::string, std::string, std::less<>> cache_;
   // After a failed write the memory copy is ahead of the file: stop skipping unchanged sets.
   bool cacheMatchesDisk_ = true;
+  bool readOnly_ = false;
   std::filesystem::path movedAside_;
   std::string openProblem_;
   std::string lastWriteError_;

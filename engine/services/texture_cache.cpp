@@ -4,15 +4,24 @@
 
 #include "engine/core/node.h"
 #include "engine/services/file_utils.h"
-#include "engine/services/image_info.h"
 
 namespace engine {
 
-std::unique_ptr<Texture> HeaderTextureLoader::load(const std::string& name, const std::string& fullPath) {
-  if (fullPath.empty()) return nullptr;
-  auto size = readImageSize(fullPath);
-  if (!size) return nullptr;
-  return std::make_unique<Texture>(name, int(size->width), int(size->height));
+std::unique_ptr<Texture> TextureLoader::loadFile(const std::string& name, const std::string& fullPath,
+                                                 std::string* error) {
+  const PictureFile file = readPictureFile(fullPath);
+  if (!file.check.info) {
+    if (error) *error = file.check.error;
+    return nullptr;
+  }
+  std::unique_ptr<Texture> tex = load(name, file.bytes, *file.check.info);
+  if (!tex && error) *error = "cannot be decoded";
+  return tex;
+}
+
+std::unique_ptr<Texture> HeaderTextureLoader::load(const std::string& name, std::string_view /*bytes*/,
+                                                   const PictureInfo& info) {
+  return std::make_unique<Texture>(name, info.width, info.height);
 }
 
 std::unique_ptr<Texture> HeaderTextureLoader::createFromPixels(const std::string& name, int width, int height,
@@ -34,18 +43,19 @@ void TextureCache::prefetch(const std::vector<std::string>& names) {
     std::string path = FileUtils::instance().fullPathFor(name);
     if (path.empty()) continue;  // reported when it is asked for
     TextureLoader* loader = loader_.get();
-    auto reading = std::async(std::launch::async, [loader, name, path] {
-      std::unique_ptr<Texture> t = loader->load(name, path);
+    auto why = std::make_shared<std::string>();
+    auto reading = std::async(std::launch::async, [loader, name, path, why] {
+      std::unique_ptr<Texture> t = loader->loadFile(name, path, why.get());
       if (t) loader->decode(*t);
       return t;
     });
-    reading_.emplace(name, std::make_pair(std::move(path), std::move(reading)));
+    reading_.emplace(name, Reading{std::move(reading), std::move(why)});
   }
 }
 
 void TextureCache::dropPrefetched() {
   // Each reading ends before its loader may go.
-  for (auto& [name, reading] : reading_) reading.second.wait();
+  for (auto& [name, reading] : reading_) reading.texture.wait();
   reading_.clear();
 }
 
@@ -63,19 +73,20 @@ Texture* TextureCache::addImage(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second.get();
   if (auto r = reading_.find(name); r != reading_.end()) {
-    const std::string path = r->second.first;
-    std::unique_ptr<Texture> tex = r->second.second.get();
+    std::unique_ptr<Texture> tex = r->second.texture.get();
+    const std::string why = *r->second.why;
     reading_.erase(r);
-    return store(name, path, std::move(tex));
+    return store(name, std::move(tex), why);
   }
   const std::string path = FileUtils::instance().fullPathFor(name);
-  return store(name, path, loader_->load(name, path));
+  std::string why = "not found";
+  std::unique_ptr<Texture> tex = path.empty() ? nullptr : loader_->loadFile(name, path, &why);
+  return store(name, std::move(tex), why);
 }
 
-Texture* TextureCache::store(const std::string& name, const std::string& path, std::unique_ptr<Texture> tex) {
+Texture* TextureCache::store(const std::string& name, std::unique_ptr<Texture> tex, const std::string& why) {
   if (!tex) {
-    if (missing_.insert(name).second)
-      std::fprintf(stderr, "quindle: picture \"%s\" %s\n", name.c_str(), path.empty() ? "not found" : "cannot be read");
+    if (missing_.insert(name).second) std::fprintf(stderr, "quindle: picture \"%s\" %s\n", name.c_str(), why.c_str());
     tex = std::make_unique<Texture>(name, 0, 0);
   }
   return (textures_[name] = std::move(tex)).get();

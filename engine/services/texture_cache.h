@@ -1,7 +1,8 @@
 #pragma once
-// Pictures by file name, loaded once. The backend supplies the loader (the window backend makes
-// GPU textures; without one, only sizes are read from the file headers). A missing or
-// unreadable picture is reported once by name and gives a zero-size texture, never a crash.
+// Pictures by file name, loaded once. Every file is checked (checkPicture) before the backend's
+// loader decodes it (the window backend makes GPU textures; without one, only sizes are read).
+// A missing or unusable picture is reported once by name and gives a zero-size texture, never
+// a crash.
 // Sprite frames name a rectangle of a texture; a plain picture is its own frame.
 
 #include <functional>
@@ -11,30 +12,36 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "engine/core/render.h"
+#include "engine/services/image_info.h"
 
 namespace engine {
 
 class TextureLoader {
  public:
   virtual ~TextureLoader() = default;
-  // `fullPath` is empty when the file was not found; return null when it cannot be read.
-  virtual std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) = 0;
+  // Decodes bytes that passed checkPicture as the format it found; null when they do not decode.
+  // A loader may keep the checked bytes and decode them when the picture is first drawn.
+  virtual std::unique_ptr<Texture> load(const std::string& name, std::string_view bytes, const PictureInfo& info) = 0;
   // A picture made in memory (rendered text, particles' dots): `rgba` holds width * height
   // pixels of 4 bytes, rows from the top, not premultiplied.
   virtual std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                                     const unsigned char* rgba) = 0;
   // load() and decode() may run on another thread (for TextureCache::prefetch).
   virtual bool loadsInBackground() const { return false; }
-  // Reads the pixels of a picture load() made now, if it left them for later.
+  // Decodes now a picture whose load() left that for later.
   virtual void decode(Texture& /*texture*/) {}
+
+  // Reads and checks the file, then decodes it; null with the reason in *error.
+  std::unique_ptr<Texture> loadFile(const std::string& name, const std::string& fullPath, std::string* error = nullptr);
 };
 
 // Reads only the size from the header: enough for layout, hit tests and dumps.
 class HeaderTextureLoader : public TextureLoader {
  public:
-  std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) override;
+  std::unique_ptr<Texture> load(const std::string& name, std::string_view bytes, const PictureInfo& info) override;
   std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                             const unsigned char* rgba) override;
 };
@@ -73,10 +80,14 @@ class TextureCache {
  private:
   TextureCache();
   void dropPrefetched();
-  Texture* store(const std::string& name, const std::string& path, std::unique_ptr<Texture> tex);
+  Texture* store(const std::string& name, std::unique_ptr<Texture> tex, const std::string& why);
   std::unique_ptr<TextureLoader> loader_;
-  // Pictures being read: the file's path and the reading.
-  std::map<std::string, std::pair<std::string, std::future<std::unique_ptr<Texture>>>> reading_;
+  // Pictures being read: the reading and why it failed, if it did.
+  struct Reading {
+    std::future<std::unique_ptr<Texture>> texture;
+    std::shared_ptr<std::string> why;
+  };
+  std::map<std::string, Reading> reading_;
   std::map<std::string, std::unique_ptr<Texture>> textures_;
   std::map<std::string, std::pair<std::string, Rect>> frames_;
   std::set<std::string> missing_;

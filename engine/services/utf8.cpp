@@ -35,6 +35,31 @@ std::string sanitize(std::string_view s) {
   return out;
 }
 
+bool isValid(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = sequenceLength(s, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string replaceMalformed(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = sequenceLength(s, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(s.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 size_t countCodePoints(std::string_view s) {
   size_t n = 0;
   for (unsigned char c : s)

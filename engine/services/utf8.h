@@ -13,6 +13,10 @@ namespace engine::utf8 {
 size_t sequenceLength(std::string_view s, size_t i);
 // The text with malformed bytes dropped.
 std::string sanitize(std::string_view s);
+// True when the whole text is well-formed.
+bool isValid(std::string_view s);
+// The text with each malformed byte replaced by U+FFFD, so the damage stays visible.
+std::string replaceMalformed(std::string_view s);
 // Number of code points of well-formed text.
 size_t countCodePoints(std::string_view s);
 // The first `n` code points of well-formed text.

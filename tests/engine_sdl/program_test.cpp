@@ -6,17 +6,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main/demo_scene.h"
 #include "main/launch_options.h"
 #include "engine/automation/script.h"
 #include "engine/services/image_info.h"
+#include "engine/services/key_value_store.h"
+#include "app/data_folder.h"
 
 extern char** environ;
 
@@ -47,8 +53,16 @@ class Program : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult quindle(std::vector<std::string> args) {
+  // Runs the program; one that has not ended after `limit` is killed and reads as status -1.
+  // `env`: the whole environment, else this process's.
+  RunResult quindle(std::vector<std::string> args, std::optional<std::vector<std::string>> env = std::nullopt,
+                    std::chrono::seconds limit = std::chrono::seconds(120)) {
     args.insert(args.begin(), QUINDLE_BIN);
+    std::vector<char*> envp;
+    if (env) {
+      for (auto& e : *env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -59,10 +73,19 @@ class Program : public ::testing::Test {
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     RunResult r;
-    if (posix_spawn(&pid, QUINDLE_BIN, &fa, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, QUINDLE_BIN, &fa, nullptr, argv.data(), env ? envp.data() : environ) == 0) {
+      const auto deadline = std::chrono::steady_clock::now() + limit;
       int st = 0;
-      waitpid(pid, &st, 0);
-      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      while (waitpid(pid, &st, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          kill(pid, SIGKILL);
+          waitpid(pid, &st, 0);
+          st = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      r.status = st == -1 ? -1 : WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     }
     posix_spawn_file_actions_destroy(&fa);
     r.out = readAll(out);
@@ -143,6 +166,53 @@ TEST_F(Program, HeadlessScriptTouchesDumpsAndScreenshots) {
   ASSERT_TRUE(size);
   EXPECT_EQ(size->width, 720);
   EXPECT_EQ(size->height, 1280);
+}
+
+TEST_F(Program, StoredBytesThatAreNotUtf8StillDumpAsValidJson) {
+  {
+    engine::KeyValueStore store(dir_ / "data" / kStoreFileName);
+    store.set("playerName", "Ad\xFF" "a");
+    store.set("odd\xFEkey", "1");
+  }
+  const std::string dump = (dir_ / "state.json").string();
+  RunResult r = quindle({"--headless", "--demo", "--data-dir", (dir_ / "data").string(), "--script",
+                         script("dump " + dump + "\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string json = readAll(dump);
+  rapidjson::Document doc;
+  ASSERT_FALSE(doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str()).HasParseError()) << json;
+  EXPECT_STREQ(doc["settings"]["playerName"].GetString(), "Ad\xEF\xBF\xBD" "a");
+  EXPECT_STREQ(doc["settings"]["odd\xEF\xBF\xBDkey"].GetString(), "1");
+}
+
+// Without a display SDL would open an invisible window and the game would spin unseen.
+TEST_F(Program, WithoutADisplayTheWindowStopsAtOnceNamingHeadless) {
+  std::vector<std::string> base;
+  for (char** e = environ; *e; ++e) {
+    const std::string var = *e;
+    if (var.rfind("DISPLAY=", 0) != 0 && var.rfind("WAYLAND_DISPLAY=", 0) != 0 && var.rfind("SDL_VIDEODRIVER=", 0) != 0)
+      base.push_back(var);
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+  } cases[] = {
+      {"no display named", {}},
+      // SDL's own libraries leak a little when the X server is not there; not ours to report.
+      {"a display nobody serves", {"DISPLAY=:9999", "ASAN_OPTIONS=detect_leaks=0"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> env = base;
+    env.insert(env.end(), c.extra.begin(), c.extra.end());
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = quindle({"--data-dir", (dir_ / "data").string()}, env, std::chrono::seconds(20));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(r.status, -1) << c.what << ": still running after 20 s";
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_LT(took, std::chrono::seconds(10)) << c.what;
+  }
 }
 
 // The script of the README, as a newcomer runs it on a fresh data folder: the first run, the

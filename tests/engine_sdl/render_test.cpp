@@ -326,7 +326,7 @@ TEST(Screenshot, WritesAPngOfTheVisibleSize) {
     EXPECT_EQ(int(size->height), c.height);
     // It decodes as a picture, too.
     SdlTextureLoader loader;
-    auto tex = loader.load("shot", path);
+    auto tex = loader.loadFile("shot", path);
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->getWidth(), c.width);
     std::filesystem::remove(path);
@@ -373,8 +373,9 @@ TEST(Prefetch, PicturesReadAheadAreTheOnesAskedFor) {
   std::filesystem::remove_all(dir);
 }
 
-// Pictures from files are sized from their headers at once and read when first drawn: one that
-// is drawn shows as it was written; one whose data is broken past a good header draws nothing.
+// Pictures from files are sized when read (the file checked whole) and decoded when first
+// drawn: one that is drawn shows as it was written; one whose compressed data is spoiled inside
+// a well-formed file draws nothing.
 TEST(FilePictures, ReadWhenFirstDrawn) {
   Harness h({100, 100});
   SdlBackend::installHeadless();
@@ -384,10 +385,13 @@ TEST(FilePictures, ReadWhenFirstDrawn) {
   h.runEmptyScene()->addChild(ColorLayer::create({200, 40, 20, 255}));
   ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "red.png").string(), 0.1f, &error)) << error;
   {
-    // The same file cut short after its header and the start of its data.
+    // The same file with the compressed pixels overwritten; its chunks are as they were.
     std::ifstream in(dir / "red.png", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(dir / "broken.png", std::ios::binary) << bytes.substr(0, 40);
+    const size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 4; i < data + 14 && i < bytes.size(); ++i) bytes[i] = char(0xA5);
+    std::ofstream(dir / "broken.png", std::ios::binary) << bytes;
   }
   FileUtils::instance().addSearchPath(dir.string(), true);
   Scene* scene = h.runEmptyScene();

@@ -29,6 +29,8 @@ struct Valid {
 const Valid kValid[] = {
     {"wait 1.5", CommandKind::Wait, {}, {}, "", "", "", 1.5},
     {"wait 0", CommandKind::Wait},
+    {"wait 3600", CommandKind::Wait, {}, {}, "", "", "", 3600},
+    {"drag -10000 -10000 10000 10000", CommandKind::Drag, {-10000, -10000}, {10000, 10000}},
     {"touch 100 200", CommandKind::Touch, {100, 200}},
     {"  touch   -5.5\t7  ", CommandKind::Touch, {-5.5f, 7}},
     {"touch @btnOk", CommandKind::Touch, {}, {}, "btnOk"},
@@ -89,7 +91,16 @@ TEST(ScriptParse, MalformedLinesStopWithTheirNumber) {
   struct Bad {
     const char* script;
     int line;
+    const char* says = "";
   } cases[] = {
+      // Unbounded numbers ran for days of frames, overflowed the frame count or the drag's steps.
+      {"wait 3600.5", 1, "from 0 to 3600"},
+      {"wait 1e18", 1, "from 0 to 3600"},
+      {"wait 1e300", 1, "from 0 to 3600"},
+      {"drag 0 0 1e9 0", 1, "within 10000 of the origin"},
+      {"touch 1e39 0", 1, "within 10000"},
+      {"touch 0 -10000.5", 1, "within 10000"},
+      {"wait 1\ndrag @a 0 1e30", 2, "within 10000"},
       {"jump 1 2", 1},
       {"wait", 1},
       {"wait -1", 1},
@@ -124,6 +135,7 @@ TEST(ScriptParse, MalformedLinesStopWithTheirNumber) {
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.errorLine, b.line);
     EXPECT_EQ(s.error.rfind("line " + std::to_string(b.line) + ":", 0), 0u) << s.error;
+    EXPECT_NE(s.error.find(b.says), std::string::npos) << s.error;
     EXPECT_TRUE(s.commands.empty());
   }
 }
@@ -209,6 +221,16 @@ TEST_F(Driver, UnknownNameStopsTheRunWithItsLine) {
   EXPECT_NE(err_.str().find("line 3"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("\"ghost\""), std::string::npos) << err_.str();
   EXPECT_EQ(log_.str(), "began 1,1;ended 1,1;");  // nothing after the failing line ran
+}
+
+// Typed points are bounded by the parser; a named one must be on screen, so a node flung far
+// out cannot make a drag of billions of steps either.
+TEST_F(Driver, NodeFarOutStopsTheRunWithItsLine) {
+  addBox("far", {1e30f, 0, 10, 10}, 4);
+  EXPECT_EQ(run("touch 1 1\ndrag @far 0 0\n"), 1);
+  EXPECT_NE(err_.str().find("line 2"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("\"far\""), std::string::npos) << err_.str();
+  EXPECT_EQ(moves_, 0);
 }
 
 TEST_F(Driver, MalformedScriptRunsNothing) {
@@ -302,6 +324,28 @@ TEST_F(Driver, DumpListsVisibleNamedNodesAndSections) {
   EXPECT_STREQ(doc["sounds"][0].GetString(), "sfx_btn_click.mp3");
   EXPECT_STREQ(doc["settings"]["totalWildCard"].GetString(), "5");
   EXPECT_TRUE(doc["broken"].IsNull());
+}
+
+// A stored value or a name may hold any bytes; the dump must stay valid JSON all the same.
+TEST_F(Driver, DumpIsValidUtf8WhateverTheSectionsHold) {
+  addBox("card\xFF", {0, 0, 10, 10}, 5);
+  ScriptDriver d(h_.director());
+  d.registerDumpSection("raw", [](JsonWriter& w) {
+    w.StartObject();
+    w.Key("key\xFE");
+    w.String("value\xFF");
+    w.EndObject();
+  });
+  d.registerDumpSectionJson("text", [] { return std::string("{\"name\":\"A\xC0\"}"); });
+  const std::string json = d.dumpJson();
+  rapidjson::Document doc;
+  ASSERT_FALSE(doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str()).HasParseError()) << json;
+  EXPECT_STREQ(doc["raw"]["key\xEF\xBF\xBD"].GetString(), "value\xEF\xBF\xBD");
+  EXPECT_STREQ(doc["text"]["name"].GetString(), "A\xEF\xBF\xBD");
+  EXPECT_TRUE(findTopmostVisible(scene_, "card\xFF"));
+  bool named = false;
+  for (const auto& n : doc["nodes"].GetArray()) named = named || std::string(n["name"].GetString()) == "card\xEF\xBF\xBD";
+  EXPECT_TRUE(named);
 }
 
 TEST_F(Driver, DumpShowsContentAndTheScenesOwnState) {

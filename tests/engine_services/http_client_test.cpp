@@ -70,6 +70,15 @@ class TestServer {
         return true;
       });
     });
+    // Holds its answer for the given milliseconds, counting the requests it holds at once.
+    server_.Get("/stall", [this](const httplib::Request& req, httplib::Response& res) {
+      const int now = ++stalled_;
+      for (int seen = maxStalled_; now > seen && !maxStalled_.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("ms"))));
+      --stalled_;
+      res.set_content("late", "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -83,11 +92,13 @@ class TestServer {
     std::lock_guard lock(mutex_);
     return seen_;
   }
+  int maxStalledAtOnce() const { return maxStalled_; }
 
  private:
   httplib::Server server_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> stalled_{0}, maxStalled_{0};
   std::thread thread_;
   std::mutex mutex_;
   std::vector<Seen> seen_;
@@ -338,6 +349,35 @@ TEST_F(HttpClientTest, SlowServerHitsTheTimeOut) {
   }
 }
 
+// Six requests hold every connection the client opens to a host; later ones wait their turn and
+// their time-outs count from when their own transfer starts, not from when they were sent.
+TEST_F(HttpClientTest, RequestWaitingForAConnectionKeepsItsWholeTimeOut) {
+  TestServer other;
+  std::vector<Result> stalled(7);
+  for (Result& r : stalled) client_.send(request(HttpRequest::Method::Get, server_.url("/stall?ms=1500"), &r));
+  Result healthy, elsewhere;
+  HttpRequest h = request(HttpRequest::Method::Get, server_.url("/echo"), &healthy);
+  h.totalTimeout = 1000ms;
+  h.connectTimeout = 1000ms;
+  client_.send(std::move(h));
+  client_.send(request(HttpRequest::Method::Get, other.url("/echo"), &elsewhere));
+  for (int i = 0; i < 100 && elsewhere.calls == 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    client_.pollCompletions();
+  }
+  EXPECT_EQ(elsewhere.calls, 1) << "another host is not held up by the busy one";
+  EXPECT_EQ(healthy.calls, 0);
+  settle(client_);
+  for (const Result& r : stalled) {
+    ASSERT_EQ(r.calls, 1);
+    EXPECT_TRUE(r.response.succeeded) << r.response.error;
+  }
+  ASSERT_EQ(healthy.calls, 1);
+  EXPECT_TRUE(healthy.response.succeeded) << healthy.response.error;
+  EXPECT_EQ(healthy.response.body, "GET /echo ");
+  EXPECT_EQ(server_.maxStalledAtOnce(), 6) << "at most six transfers to one host at once";
+}
+
 TEST_F(HttpClientTest, ExpiredOwnerDropsTheCompletion) {
   auto alive = std::make_shared<int>(1);
   auto gone = std::make_shared<int>(2);
@@ -410,6 +450,20 @@ TEST(HttpClientFailures, BodyCutShortOfItsLengthFails) {
   EXPECT_FALSE(r.response.succeeded);
   EXPECT_TRUE(r.response.body.empty());
   EXPECT_FALSE(r.response.error.empty());
+}
+
+TEST(HttpClientRecord, KeepsOnlyTheNewestRequests) {
+  HttpClient::Options options = quickOptions();
+  options.recordLimit = 3;
+  HttpClient client(options);
+  std::vector<Result> results(5);
+  for (int i = 0; i < 5; ++i)
+    client.send(request(HttpRequest::Method::Get, "gopher://127.0.0.1/" + std::to_string(i), &results[size_t(i)]));
+  const auto sent = client.sentRequests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent.front().url, "gopher://127.0.0.1/2");
+  EXPECT_EQ(sent.back().url, "gopher://127.0.0.1/4");
+  client.pollCompletions();
 }
 
 TEST(HttpClientFailures, RefusedAddressesFailWithoutATransfer) {

@@ -237,6 +237,48 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
                                            Damage{"emptyFile", emptyFile, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Files damaged where a light check does not look (found by fuzzing the store's file). Either
+// the values are read and a set survives a reopen, or the file goes aside whole: never a store
+// that hides what the file holds, or loses what it was told to keep.
+TEST_F(KeyValueStoreTest, SubtlyDamagedFilesAreReadOrMovedAsideNeverHalfUsed) {
+  struct Case {
+    const char* fixture;
+    bool movedAside;
+  } cases[] = {
+      // The table's schema row says "tabLe": SQLite still knows the table by its SQL.
+      {"schema_type_misspelt.db", false},
+      // A key changed in place: the rows are no longer in key order, so lookups miss.
+      {"keys_out_of_order.db", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    fs::copy_file(std::string(QUINDLE_STORE_FIXTURES) + "/" + c.fixture, file_);
+    const std::string original = readAll(file_);
+    ::testing::internal::CaptureStderr();
+    {
+      KeyValueStore store(file_);
+      ::testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(store.isPersistent()) << store.openProblem();
+      if (c.movedAside) {
+        ASSERT_FALSE(store.movedAsidePath().empty());
+        EXPECT_TRUE(readAll(store.movedAsidePath()) == original);
+        EXPECT_EQ(store.size(), 0u);
+      } else {
+        EXPECT_TRUE(store.movedAsidePath().empty()) << store.openProblem();
+        EXPECT_EQ(store.get("totalWildCard"), "5");
+        EXPECT_EQ(store.get("playerName"), "Ad\xff" "a");
+      }
+      EXPECT_TRUE(store.set("totalWildCard", "6"));
+      EXPECT_TRUE(store.set("fresh", "kept"));
+    }
+    KeyValueStore again(file_);
+    EXPECT_TRUE(again.movedAsidePath().empty()) << again.openProblem();
+    EXPECT_EQ(again.get("totalWildCard"), "6");
+    EXPECT_EQ(again.get("fresh"), "kept");
+  }
+}
+
 TEST_F(KeyValueStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
   // Two bad files within the same second get two names.
   std::vector<std::string> originals;

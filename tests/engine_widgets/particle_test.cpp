@@ -93,6 +93,14 @@ TEST_F(ParticleTest, MalformedDataIsAClearError) {
   EXPECT_NE(error.find("no_such_effect.plist"), std::string::npos);
 }
 
+// The reader's library aborts the program on a NUL byte inside a string unless asked by length.
+TEST_F(ParticleTest, NulByteInsideAStringIsAClearError) {
+  const auto r = ParticleConfig::load("nul_in_string.plist");
+  EXPECT_FALSE(r.config);
+  EXPECT_NE(r.error.find("\"texture\" must not hold a NUL byte"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("nul_in_string.plist"), std::string::npos) << r.error;
+}
+
 TEST_F(ParticleTest, EmitsOnTheSchedulerAndRemovesItselfWhenDone) {
   std::string error;
   ParticleSystem* ps = scene()->addChild(ParticleSystem::create("sparks.plist", &error));

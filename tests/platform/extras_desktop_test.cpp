@@ -150,6 +150,20 @@ TEST(DesktopDeviceId, AnIdWrittenByHandIsKept) {
   EXPECT_EQ(ExtrasImplDesktop(nullptr, configFor(folder)).getUniqueID(), "00112233445566778899aabbccddeeff");
 }
 
+// A link planted where the temporary file would go must not be followed: the file it points
+// to stays as it was, and the id is a file of its own.
+TEST(DesktopDeviceId, PlantedLinkAtTheTemporaryNameIsNotFollowed) {
+  TempFolder folder;
+  fs::create_directories(folder.path());
+  const fs::path victim = folder.path() / "victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, folder.idFile() + ".tmp." + std::to_string(::getpid()));
+  const std::string id = ExtrasImplDesktop(nullptr, configFor(folder)).getUniqueID();
+  EXPECT_EQ(readFile(victim), "precious");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.idFile())));
+  EXPECT_EQ(readFile(folder.idFile()), id + "\n");
+}
+
 TEST(DesktopDeviceId, UnwritableFolderStillGivesAnId) {
   TempFolder folder;
   fs::create_directories(folder.path());

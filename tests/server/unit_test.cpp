@@ -81,6 +81,9 @@ TEST(UpdateBody, RefusesWithTheReason) {
       {"{\"setting_cardface\":\"-1\"}", "'setting_cardface'"},
       {"{\"setting_cardface\":true}", "'setting_cardface'"},
       {"{\"name\":\"a\",\"name\":\"b\"}", "'name' is given twice"},
+      // An escaped half of a surrogate pair decodes to bytes that are not UTF-8 (found by fuzzing).
+      {"{\"name\":\"Zo\\udca1\"}", "'name' is not valid UTF-8"},
+      {"{\"name\":\"\\ud83c\\udca1\"}", ""},
       {"{\"points\":1,", "not valid JSON"},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/render.h"
+#include "engine/services/image_info.h"
 
 namespace engine::sdl {
 
@@ -29,9 +30,9 @@ struct OpaqueRuns {
 struct TextureData : Texture::BackendData {
   // `serial`: the texture's, whose scaled copies go with it.
   TextureData(SDL_Surface* s, uint64_t serial) : surface_(s), serial_(serial), tried_(true) {}
-  // Read on first use; `width` and `height` are what the file's header said.
-  TextureData(std::string name, std::string path, int width, int height, uint64_t serial)
-      : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), serial_(serial) {}
+  // Decoded on first use from a file's checked bytes.
+  TextureData(std::string name, std::string bytes, const PictureInfo& info, uint64_t serial)
+      : name_(std::move(name)), bytes_(std::move(bytes)), info_(info), serial_(serial) {}
   ~TextureData() override;
   // The pixels (ARGB8888), read now if they were not yet; null when the file cannot be read.
   SDL_Surface* pixels();
@@ -45,8 +46,8 @@ struct TextureData : Texture::BackendData {
 
  private:
   SDL_Surface* surface_ = nullptr;
-  std::string name_, path_;
-  int width_ = 0, height_ = 0;
+  std::string name_, bytes_;
+  PictureInfo info_;
   uint64_t serial_ = 0;
   bool tried_ = false;
 };
@@ -58,6 +59,10 @@ bool isRendererAlive(uint64_t serial);
 
 // The texture for `tex` on `renderer`, made on first use; null for a picture without pixels.
 SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t serial);
+
+// Decodes bytes that passed the picture check, as the format it found; null when they do not
+// decode or decode to another size than the file said.
+SDL_Surface* decodePicture(std::string_view bytes, const PictureInfo& info);
 
 // Pictures are kept as ARGB8888: the layout renderers (the software one above all) draw
 // from without converting.

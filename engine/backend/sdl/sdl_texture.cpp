@@ -40,12 +40,9 @@ TextureData::~TextureData() {
 SDL_Surface* TextureData::pixels() {
   if (tried_) return surface_;
   tried_ = true;
-  surface_ = toRGBA(IMG_Load(path_.c_str()));
-  if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-  }
-  if (!surface_) std::fprintf(stderr, "quindle: picture \"%s\" cannot be read\n", name_.c_str());
+  surface_ = decodePicture(bytes_, info_);
+  if (!surface_) std::fprintf(stderr, "quindle: picture \"%s\" cannot be decoded\n", name_.c_str());
+  std::string().swap(bytes_);  // the file's bytes are not needed again
   return surface_;
 }
 
@@ -76,20 +73,26 @@ SDL_Surface* toRGBA(SDL_Surface* src) {
 SdlTextureLoader::SdlTextureLoader() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
 SdlTextureLoader::~SdlTextureLoader() = default;
 
-std::unique_ptr<Texture> SdlTextureLoader::load(const std::string& name, const std::string& fullPath) {
-  if (fullPath.empty()) return nullptr;
-  // The header says the size, which layout needs now; the pixels wait until first drawn.
-  if (auto size = readImageSize(fullPath); size && size->width > 0 && size->height > 0) {
-    const int w = int(size->width), h = int(size->height);
-    auto tex = std::make_unique<Texture>(name, w, h);
-    tex->setBackendData(std::make_unique<sdl::TextureData>(name, fullPath, w, h, tex->serial()));
-    return tex;
-  }
-  SDL_Surface* s = sdl::toRGBA(IMG_Load(fullPath.c_str()));
-  if (!s) return nullptr;
-  auto tex = std::make_unique<Texture>(name, s->w, s->h);
-  tex->setBackendData(std::make_unique<sdl::TextureData>(s, tex->serial()));
+std::unique_ptr<Texture> SdlTextureLoader::load(const std::string& name, std::string_view bytes,
+                                                const PictureInfo& info) {
+  // The checked file says the size, which layout needs now; the pixels wait until first drawn.
+  if (info.width <= 0 || info.height <= 0) return nullptr;
+  auto tex = std::make_unique<Texture>(name, info.width, info.height);
+  tex->setBackendData(std::make_unique<sdl::TextureData>(name, std::string(bytes), info, tex->serial()));
   return tex;
+}
+
+SDL_Surface* sdl::decodePicture(std::string_view bytes, const PictureInfo& info) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return nullptr;
+  // The typed loader: SDL_image would otherwise pick a decoder by what the content claims to be.
+  SDL_Surface* s = sdl::toRGBA(IMG_LoadTyped_RW(rw, 1, info.format == PictureFormat::Jpeg ? "JPG" : "PNG"));
+  if (!s) return nullptr;
+  if (s->w != info.width || s->h != info.height) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
 }
 
 void SdlTextureLoader::decode(Texture& texture) {

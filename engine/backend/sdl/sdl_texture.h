@@ -13,7 +13,7 @@ class SdlTextureLoader : public TextureLoader {
  public:
   SdlTextureLoader();
   ~SdlTextureLoader() override;
-  std::unique_ptr<Texture> load(const std::string& name, const std::string& fullPath) override;
+  std::unique_ptr<Texture> load(const std::string& name, std::string_view bytes, const PictureInfo& info) override;
   std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                             const unsigned char* rgba) override;
   // SDL_image decodes on any thread once initialised (the constructor does that).

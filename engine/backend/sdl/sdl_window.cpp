@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_internal.h"
@@ -157,16 +158,46 @@ struct SdlWindow::Impl {
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
+namespace {
+// True when `driver` was asked for by name in SDL_VIDEODRIVER (a comma-separated list).
+bool driverAskedFor(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!asked) return false;
+  const std::string list = asked, name = driver;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), name.c_str()) == 0) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
   auto fail = [error](const std::string& what) -> std::unique_ptr<SdlWindow> {
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
+  constexpr const char* kNoDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set or not reachable)";
+  // Nothing to reach and no driver named: say so before SDL probes (and its libraries complain).
+  if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    if (error) *error = kNoDisplay;
+    return nullptr;
+  }
   // Our own pixels go to the screen as they are (MIT-SHM on X11). SDL would otherwise probe GL
   // with a throw-away window at start and then copy every frame through a GL texture; the
   // environment can still ask for that.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
+  // With no display to reach, SDL falls back to drivers that show nothing: the game would run
+  // unseen until killed. Those are used only when asked for by name (tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !driverAskedFor(driver)) {
+    if (error) *error = kNoDisplay;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->mode = options.renderer;
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;

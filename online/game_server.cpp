@@ -1,0 +1,45 @@
+// The game screen's requests to the game server and the common completion of requests 7 to 11.
+#include "engine/services/http_client.h"
+#include "game/game_play.h"
+#include "game/popup_layers.h"
+#include "game/screen_globals.h"
+#include "online/server_answer.h"
+#include "online/server_link.h"
+#include "online/server_request.h"
+
+namespace {
+constexpr int kWeekPeriod = 4;
+}  // namespace
+
+void GamePlay::sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard) {
+  online::send(online::request::scoreReport(online::uniqueId(), {points, moves, totalWin, seconds, usedWildCard},
+                                            online::appVersion()),
+               this, &GamePlay::onAdsFetchCompleted);
+}
+
+void GamePlay::sendGameStarted(int totalPlayed) {
+  online::send(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()), this,
+               &GamePlay::onAdsFetchCompleted);
+}
+
+void GamePlay::sendNotificationsRequest(bool all, ServerCompletion completion) {
+  online::send(online::request::notifications(online::uniqueId(), all), this, completion);
+}
+
+void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) {
+  hideLoading();
+  // Only a player waiting on the high-score panel hears of a failure; an upload that fails
+  // keeps its counts and goes again, larger, with the next one.
+  const bool panelOpen = popups_.isVisible(popup::kHighScores);
+  if (!response.succeeded) {
+    if (panelOpen) showConnectionError();
+    return;
+  }
+  const online::ServerAnswer answer = online::ServerAnswer::read(response.body);
+  if (answer.isRefused()) {
+    if (panelOpen) showConnectionError();
+    return;
+  }
+  if (SubLeaderValue == kWeekPeriod) showLeaderboardRows();
+  onTopUserInfo(0, answer);
+}

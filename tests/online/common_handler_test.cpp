@@ -1,0 +1,182 @@
+// The common completion of the game screen's uploads and leaderboard reads, reached through the
+// real frame and the app's client: whatever the answer, the loading animation goes; a failed
+// transfer or a refusal shows the connection-error popup only while the high-score panel is
+// open; a malformed body is an answer without payload, never an error for the player.
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/app_context.h"
+#include "game/screen_globals.h"
+#include "online/server_link.h"
+#include "online/server_request.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/screen_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers every request with whatever the test set.
+class StubServer {
+ public:
+  StubServer() {
+    auto answer = [this](const httplib::Request&, httplib::Response& res) {
+      res.status = status_;
+      res.set_content(body_, "application/json");
+    };
+    http_.Post(R"(/.*)", answer);
+    http_.Get(R"(/.*)", answer);
+    port_ = http_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+  }
+  ~StubServer() {
+    http_.stop();
+    thread_.join();
+  }
+  void answer(int status, std::string body) {
+    status_ = status;
+    body_ = std::move(body);
+  }
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  httplib::Server http_;
+  int port_ = 0;
+  int status_ = 200;
+  std::string body_;
+  std::thread thread_;
+};
+
+// A loopback address nothing listens on: a port just taken and given back unused.
+std::string deadAddress() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
+
+struct CommonHandler : ScreenFixture {
+  static void SetUpTestSuite() {
+    server = new testing_support::ServerProcess();
+    ASSERT_TRUE(server->ok()) << server->error();
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(server->stop(), 0);
+    delete server;
+    server = nullptr;
+  }
+
+  // The app's context for the game screen, speaking to `url` with `key`.
+  void connect(const std::string& url, const std::string& key) {
+    context.reset();
+    std::ofstream(dir.path() / "quindle.conf") << "server_url = " << url << "\naccess_key = " << key << "\n";
+    context = std::make_unique<AppContext>(AppOptions{dir.path().string(), "", std::nullopt});
+  }
+  void sync() { ASSERT_TRUE(context->syncRequests(30s)); }
+
+  static testing_support::ServerProcess* server;
+  testing_support::ScopedEnv url{"QUINDLE_SERVER_URL", std::nullopt}, key{"QUINDLE_ACCESS_KEY", std::nullopt};
+  testing_support::TempDir dir{"common-handler"};
+  std::unique_ptr<AppContext> context;
+  StubServer stub;
+};
+testing_support::ServerProcess* CommonHandler::server = nullptr;
+
+TEST_F(CommonHandler, EveryAnswerHidesTheLoadingAndOnlyAFailureOnTheOpenPanelShowsTheError) {
+  struct Case {
+    const char* what;
+    enum { Dead, Stub, Server } where;
+    bool rightKey;
+    int status;
+    const char* body;
+    bool error;  // the connection-error popup, when the panel is open
+  } cases[] = {
+      {"a failed transfer", Case::Dead, true, 0, "", true},
+      {"a refusal of the server (wrong key)", Case::Server, false, 0, "", true},
+      {"an error envelope with status 200", Case::Stub, true, 200, R"({"error":"busy"})", true},
+      {"an error page", Case::Stub, true, 502, "<html>Bad Gateway</html>", true},
+      {"a malformed body", Case::Stub, true, 200, "<html>Welcome to the hotel wifi</html>", false},
+      {"an answer without payload", Case::Stub, true, 200, "{}", false},
+      {"an update answer", Case::Server, true, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    for (bool panelOpen : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (panelOpen ? ", panel open" : ", panel closed"));
+      const std::string address = c.where == Case::Dead ? deadAddress()
+                                  : c.where == Case::Stub ? stub.baseUrl()
+                                                          : server->baseUrl();
+      connect(address, c.rightKey ? server->accessKey() : "wrongwrongwrongwrong");
+      stub.answer(c.status, c.body);
+      open();
+      if (panelOpen) popups().show(popup::kHighScores);
+      game->showLoading();
+
+      game->sendGameStarted(1);
+      EXPECT_TRUE(game->isLoadingVisible()) << "the answer comes later";
+      sync();
+      EXPECT_FALSE(game->isLoadingVisible());
+      EXPECT_EQ(popups().isConnectionErrorVisible(), panelOpen && c.error);
+    }
+  }
+}
+
+// Each request of the common completion, sent as its sender sends it, reaches the server and
+// comes back to the screen.
+TEST_F(CommonHandler, TheScreensRequestsReachTheServerAndComeBack) {
+  connect(server->baseUrl(), server->accessKey());
+  open();
+  popups().show(popup::kHighScores);
+  const std::string id = online::uniqueId();
+  struct Sent {
+    const char* what;
+    online::ServerCall call;
+  } sent[] = {
+      {"game started", online::request::gameStarted(id, 1, "1.0")},
+      {"score report", online::request::scoreReport(id, {500, 90, 1, 200, 0}, "1.0")},
+      {"video reward", online::request::wildCardReward(id, 5, "1.0")},
+      {"nickname", online::request::nicknameSave(id, "Ada \"A\" \\", "1.0")},
+      {"leaderboard, week", online::request::leaderboard(id, "1.0", {1, 4, 2026, 3, 11})},
+  };
+  SubLeaderValue = 4;
+  for (const Sent& s : sent) {
+    SCOPED_TRACE(s.what);
+    game->showLoading();
+    ASSERT_TRUE(online::send(s.call, game, &GamePlay::onAdsFetchCompleted));
+    sync();
+    EXPECT_FALSE(game->isLoadingVisible());
+    EXPECT_FALSE(popups().isConnectionErrorVisible()) << "answered, so no error on the open panel";
+  }
+  SubLeaderValue = 1;
+  const auto requests = context->http().sentRequests();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[0].url, server->baseUrl() + "/user/update/" + online::percentEncode(id));
+}
+
+TEST_F(CommonHandler, AnAnswerForAScreenThatIsGoneIsDropped) {
+  connect(server->baseUrl(), server->accessKey());
+  open();
+  game->sendGameStarted(1);
+  game->sendNotificationsRequest(true, &GamePlay::onAdsFetchCompleted);
+  game->removeFromParent();
+  game = nullptr;
+  h.frame();  // the screen is freed at the end of the frame
+  sync();     // the answers arrive; calling into the screen now would be a use after free
+  EXPECT_EQ(context->http().sentRequests().size(), 2u);
+}
+
+}  // namespace
