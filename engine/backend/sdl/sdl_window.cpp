@@ -254,8 +254,10 @@ void SdlWindow::pollEvents(Director& director) {
   EventDispatcher& events = director.getEventDispatcher();
   fitView(director, frameSize());
   const View& view = director.getView();
+  // One pump for all that is waiting: each SDL_PollEvent would ask the display server again.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
         director.end();
