@@ -44,6 +44,8 @@ class Card : public engine::Sprite {
   static constexpr int kFrameActionTag = 7102;
   static constexpr int kShakeActionTag = 7103;
   static constexpr int kPulseActionTag = 7104;
+  // The table's movements of the card (slides, the deal), so that a new one replaces an old one.
+  static constexpr int kMoveActionTag = 7105;
 
   // Face set 4 draws the classic face; its standard parts use set 1.
   static constexpr int kClassicFaceSet = 4;

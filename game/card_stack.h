@@ -49,6 +49,8 @@ class CardStack {
     cards_.erase(cards_.begin() + std::ptrdiff_t(place));
     return card;
   }
+  // Puts a card in at `place`; the cards from there on move up one.
+  void insert(size_t place, Card* card) { cards_.insert(cards_.begin() + std::ptrdiff_t(std::min(place, cards_.size())), card); }
   void assign(Cards cards) { cards_ = std::move(cards); }
   void clear() { cards_.clear(); }
 

@@ -9,6 +9,7 @@
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/table_constants.h"
+#include "game/wild_rules.h"
 
 using namespace engine;
 
@@ -71,7 +72,7 @@ void GamePlay::startGame() {
       if (size_t(r) >= pile(p).size()) continue;
       Card* card = pile(p)[size_t(r)];
       const Vec2 to = geometry_.pile(p) - Vec2{0, table::kDealRowStep * float(r)};
-      card->runAction(Sequence::create(
+      moveCard(card, Sequence::create(
           DelayTime::create(table::dealDelay(r, p)), CallFunc::create([card] { card->setLocalZOrder(table::kDealTravelZ); }),
           MoveTo::create(table::kCardSlide, to), CallFunc::create([this] { playSound("sfx_card_drop.mp3"); }),
           CallFunc::create([card, r] { card->setLocalZOrder(r); })));
@@ -98,11 +99,10 @@ void GamePlay::openUpperCard() {
     if (Card* top = pile(p).top()) top->openCard();
   for (Card* w : home()) w->openCard();
   scheduleAutoHint();
-  if (GameController::getInstance()->getIntegerForKey("totalWildCard", 0) == 0) {
-    for (Card* w : wildCards_) {
-      w->stopGlowEffect();
-      w->setOpacity(table::kSpentWildOpacity);
-    }
+  // Without a stock of wild cards every wild card of the deal is spent, and the shop is offered.
+  if (isStockOut(GameController::getInstance()->getIntegerForKey("totalWildCard", 0))) {
+    for (Card* w : wildCards_) resetWildCard(w, true);
+    if (WildCardMode != 1 && !wildCards_.empty()) showShopButton();
   }
 }
 
@@ -127,12 +127,19 @@ void GamePlay::setUpTable(const TableSetup& setup) {
   for (int p = 1; p <= 7; ++p) pile(p).clear();
   for (int f = 1; f <= 4; ++f) foundation(f).clear();
   stock().clear();
+  home().clear();
   undo_ = UndoHistory{};
   moves_ = 0;
   std::array<bool, 52> placed{};
+  std::vector<bool> wildPlaced(wildCards_.size(), false);
+  auto mark = [&](int id) {
+    if (id >= 0 && id < 52) placed[size_t(id)] = true;
+    if (id >= table::kWildIdBase && id - table::kWildIdBase < int(wildCards_.size())) wildPlaced[size_t(id - table::kWildIdBase)] = true;
+  };
   auto take = [&](int id, int stack) {
-    Card* c = cards_[size_t(id)];
-    placed[size_t(id)] = true;
+    Card* c = cardById(id);
+    mark(id);
+    c->stopAllActions();
     c->setCurStack(stack);
     c->setOpacity(table::kOccupiedMark);
     return c;
@@ -172,8 +179,8 @@ void GamePlay::setUpTable(const TableSetup& setup) {
     foundationHolders_[size_t(f - 1)]->setOpacity(ids.empty() ? table::kEmptyMark : table::kOccupiedMark);
   }
   std::vector<int> down = setup.stock;
-  for (int id : setup.stock) placed[size_t(id)] = true;
-  for (int id : setup.waste) placed[size_t(id)] = true;
+  for (int id : setup.stock) mark(id);
+  for (int id : setup.waste) mark(id);
   for (int id = 0; id < 52; ++id)
     if (!placed[size_t(id)]) down.push_back(id);
   for (int id : down) {
@@ -190,7 +197,20 @@ void GamePlay::setUpTable(const TableSetup& setup) {
     show(c, true);
     stock().push(c);
   }
-  for (Card* w : home()) w->stateOpenCard();
+  // The wild cards not named wait at home; a single one as the upper card.
+  std::vector<Card*> atHome;
+  for (size_t k = 0; k < wildCards_.size(); ++k)
+    if (!wildPlaced[k]) atHome.push_back(wildCards_[k]);
+  for (size_t i = 0; i < atHome.size(); ++i) {
+    Card* w = atHome[i];
+    const size_t spot = atHome.size() < wildCards_.size() ? wildCards_.size() - 1 : i;
+    w->stopAllActions();
+    w->setCurStack(table::kHomeStack);
+    w->setPosition(geometry_.homeSpots[spot]);
+    w->setLocalZOrder(int(spot) + 1);
+    w->stateOpenCard();
+    home().push(w);
+  }
   selection_ = Selection{};
   touchReady_ = true;
   gameState_ = table::kStatePlay;

@@ -93,8 +93,31 @@ void GamePlay::glowOffAll() {
 
 Vec2 GamePlay::boardPoint(const Touch& touch) const { return board_->convertToNodeSpace(touch.getLocation()); }
 
+void GamePlay::moveCard(Card* card, std::unique_ptr<FiniteTimeAction> action) {
+  card->stopAllActionsByTag(Card::kMoveActionTag);
+  card->runAction(std::move(action))->setTag(Card::kMoveActionTag);
+}
+
 void GamePlay::slideToWastePlace(Card* card, int place, float delay, float time) {
-  card->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(time, geometry_.wastePlace(place))));
+  moveCard(card, Sequence::create(DelayTime::create(delay), MoveTo::create(time, geometry_.wastePlace(place))));
+}
+
+void GamePlay::putOnWaste(Card* card) {
+  CardStack& s = stock();
+  size_t top = 0;
+  while (top < s.size() && !s[top]->isCardOpen()) ++top;
+  if (top < s.size()) {
+    s[top]->setLocalZOrder(table::kWasteSecondZ);
+    slideToWastePlace(s[top], 1, 0, table::kCardSlide);
+    if (top + 1 < s.size()) {
+      s[top + 1]->setLocalZOrder(table::kWasteThirdZ);
+      slideToWastePlace(s[top + 1], 2, 0, table::kCardSlide);
+    }
+  }
+  s.insert(top, card);
+  card->setCurStack(table::kStockStack);
+  card->setLocalZOrder(table::kWasteTopZ);
+  slideToWastePlace(card, 0, 0, table::kCardSlide);
 }
 
 void GamePlay::playSound(const std::string& file) { GameController::getInstance()->playSFX(file); }
@@ -106,6 +129,12 @@ CardStack* GamePlay::stackAt(int number) {
 const CardStack& GamePlay::stack(int number) const {
   static const CardStack none;
   return number >= 1 && number <= kStackCount ? stacks_[size_t(number - 1)] : none;
+}
+
+Card* GamePlay::cardById(int id) const {
+  if (id >= 0 && id < 52) return cards_[size_t(id)];
+  const int k = id - table::kWildIdBase;
+  return k >= 0 && k < int(wildCards_.size()) ? wildCards_[size_t(k)] : nullptr;
 }
 
 int GamePlay::cardId(const Card* card) const {

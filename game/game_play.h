@@ -5,6 +5,9 @@
 //   game/deal.cpp        startGame, setUpTable, openUpperCard, updateGame, game state
 //   game/input.cpp       listeners, touch handlers, stock turns and the recycle
 //   game/moves.cpp       drag and tap placement, swapCardStack, checkForOpenCard, displayShine
+//   game/wildcards.cpp   wild-card drops, the wild-card panel (layer 4), single and double taps,
+//                        sending a wild card home, the spent rule
+//   game/undo.cpp        the undo button, taking back moves, stock turns and recycles
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -15,6 +18,7 @@
 //   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
 //   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
+//   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
 //   online/stand_ins.cpp    what stands in for the online features not built yet
@@ -46,9 +50,12 @@
 #include "game/screen_state.h"
 #include "game/table_constants.h"
 #include "game/table_rules.h"
+#include "game/undo_history.h"
+#include "game/wild_card_panel.h"
 
 class Card;
 namespace engine {
+class FiniteTimeAction;
 struct HttpResponse;
 class MenuItem;
 class MenuItemImage;
@@ -76,21 +83,10 @@ struct Selection {
   }
 };
 
-// One entry per recorded action: the card picked up (its id; wild card k is 100 + k), its
-// destination and its source stack. Stock turns record (card, 8, 8), recycles (card, 133, 133).
-struct UndoHistory {
-  std::vector<int> UndoCardList, UndoPrevStack, UndoNewStack;
-  void append(int cardId, int newStack, int prevStack) {
-    UndoCardList.push_back(cardId);
-    UndoNewStack.push_back(newStack);
-    UndoPrevStack.push_back(prevStack);
-  }
-  size_t size() const { return UndoCardList.size(); }
-};
-
 // A table to lay out at once: card ids per stack. Each pile lists its cards bottom first, its
 // first `faceDown` cards face down; the waste lists face-up cards newest first; regular cards
-// not named anywhere go face down into the stock after `stock`.
+// not named anywhere go face down into the stock after `stock`. Wild cards (100 + k) may lie on
+// piles, in the stock or in the waste, without identity; those not named wait at home.
 struct TableSetup {
   std::array<std::vector<int>, 7> piles;
   std::array<int, 7> faceDown{};
@@ -172,7 +168,7 @@ class GamePlay : public engine::Layer {
   void addHighScoresContent(PopupFrame& frame);        // 13
   void addAboutContent(PopupFrame& frame);             // 15, ui/info_popups.cpp
   void addHowToPlayContent(PopupFrame& frame);         // 16, ui/info_popups.cpp
-  void addWildUndoErrorContent(PopupFrame& frame);     // 17
+  void addWildUndoErrorContent(PopupFrame& frame);     // 17, ui/undo_popup.cpp
   void addShopContent(PopupFrame& frame);              // 18
   void addDailyBonusContent(PopupFrame& frame);        // 19
   void addWeeklyBonusContent(PopupFrame& frame);       // 20
@@ -194,7 +190,7 @@ class GamePlay : public engine::Layer {
   void btnUndoCallback(engine::MenuItem* sender);
   void btnAutoCollectCallback(engine::MenuItem* sender);
   void btnMainShopCallBack(engine::MenuItem* sender);
-  // wild cards and undo
+  // wild cards (game/wildcards.cpp) and undo (game/undo.cpp)
   void btnOkCallback(engine::MenuItem* sender);
   void btnCancelCallback(engine::MenuItem* sender);
   void btnErrorOkCallback(engine::MenuItem* sender);
@@ -297,9 +293,25 @@ class GamePlay : public engine::Layer {
   void onTouchCancelled(const engine::Touch& touch);
 
   // --- moves ---
+  // Moves the card `index` names (a regular card's id 0..51, else wild card 0 or 1; a wild card's
+  // id 100 + k names only that wild card) and, from a pile, the cards on it, and records the
+  // move. A move that the destination cannot take (the waste, a foundation or the home take one
+  // card, the home only a wild card) or that names no card in the source does nothing.
   void swapCardStack(int index, int from, int to);
   void checkForOpenCard();
   void displayShine(engine::Node* node);
+
+  // --- wild cards ---
+  // Gives the selected wild card an identity: dropped on `target`, or on empty pile `pile` (> 0).
+  void createPossibleCard(Card* target, int pile);
+  // The single-tap placement, 0.8 s after a first tap on a wild card.
+  void changeWildCard(float dt);
+  const WildCardPanel& wildPanel() const { return wildPanel_; }
+
+  // --- undo ---
+  void undoAction();
+  // Takes back the newest record, which names this card and these stacks, and removes it.
+  void undoCard(Card* card, int newStack, int prevStack);
 
   // --- the later parts of the table (hints, auto-collect, clock) ---
   void destroyAllDummyCards();
@@ -309,6 +321,8 @@ class GamePlay : public engine::Layer {
 
   // --- the model, read by tests and the dump ---
   Card* regularCard(int id) const { return cards_[size_t(id)]; }
+  // A card by id (0..51, wild card k as 100 + k); null for an id that names no card of the deal.
+  Card* cardById(int id) const;
   const std::vector<Card*>& wildCards() const { return wildCards_; }
   // A stack by number (1..7 piles, 8 stock and waste, 9 home, 10..13 foundations); any other
   // number is an empty stack.
@@ -347,11 +361,16 @@ class GamePlay : public engine::Layer {
   void blockTouches(float seconds);
   void glowOffAll();
   engine::Vec2 boardPoint(const engine::Touch& touch) const;
+  // Moves a card by `action`, replacing any movement it is still making (a flip goes on).
+  void moveCard(Card* card, std::unique_ptr<engine::FiniteTimeAction> action);
   // Slides a card to a place of the waste fan (TableGeometry::wastePlace) after `delay`.
   void slideToWastePlace(Card* card, int place, float delay, float time);
+  // Puts a face-up card on the waste as its top; the two under it move down the fan.
+  void putOnWaste(Card* card);
 
   // input.cpp
-  bool pickUp(Card* card, int stack);
+  // `pendingTapCard`: the wild card whose single tap waits, if any.
+  bool pickUp(Card* card, int stack, const Card* pendingTapCard);
   void turnStock(int n);
   void recycleWaste();
 
@@ -362,6 +381,32 @@ class GamePlay : public engine::Layer {
   void slideTo(Card* card, engine::Vec2 to, int zAfter, bool pulse);
   void returnToStart(bool animated);
   bool carriesFromPile() const;
+
+  // wildcards.cpp
+  // True while the selection outlives the touch: a single tap waits, or the panel waits.
+  bool placeWild(bool tap);
+  bool dragWild();
+  void placeWildOn(Card* target);
+  void placeWildOnEmptyPile(int pile);
+  void sendWildCardHome();
+  void selectCandidateAt(engine::Vec2 world);
+  void clearCandidates();
+  void cancelPendingWildTap();
+  // A wild card without identity again, usable or spent, its look following.
+  void resetWildCard(Card* wild, bool spent);
+  void showShopButton();
+  int homeSpotOf(const Card* wild) const;
+
+  // undo.cpp
+  void undoMove(Card* card, int newStack, int prevStack, const UndoRecord& record);
+  CardStack::Cards takeBack(Card* card, int newStack, int prevStack);
+  void returnToPile(const CardStack::Cards& moved, int pile, const UndoRecord& record);
+  void returnToWaste(Card* card);
+  void returnHome(Card* wild);
+  void returnToFoundation(Card* card, int foundation);
+  void undoDraw(Card* card, const UndoRecord& record);
+  void undoRecycle();
+  void failUndo();
 
   // ui/game_screen.cpp
   void createLoadingAnimation();
@@ -394,6 +439,7 @@ class GamePlay : public engine::Layer {
 
   // Play.
   Selection selection_;
+  WildCardPanel wildPanel_;
   UndoHistory undo_;
   int moves_ = 0;
   int gameState_ = 0;

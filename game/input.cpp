@@ -34,6 +34,16 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
   unschedule("autoHint");
   touchReady_ = false;
 
+  // While the wild-card panel waits, a touch only chooses among its candidates.
+  if (popups_.isVisible(popup::kWildCardPanel)) {
+    selectCandidateAt(touch.getLocation());
+    touchReady_ = true;
+    return false;
+  }
+
+  // A wild card waiting for its single-tap placement: a second tap on it counts, anything else
+  // gives the placement up.
+  const Selection pending = selection_.tapCount > 0 ? selection_ : Selection{};
   selection_.carried.clear();
   if (!clockStarted_) {
     clockStarted_ = true;
@@ -48,7 +58,7 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
     for (size_t i = cards.size(); i-- > 0;) {
       Card* c = cards[i];
       if (c->isCardOpen() && c->getCurStack() < table::kStockStack && under(c, p)) {
-        picked = pickUp(c, pl);
+        picked = pickUp(c, pl, pending.card);
         break;
       }
     }
@@ -59,7 +69,7 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
     for (size_t i = cards.size(); i-- > 0;) {
       Card* c = cards[i];
       if (c->isCardOpen() && c->getLocalZOrder() == table::kFoundationTopZ && under(c, p)) {
-        picked = pickUp(c, table::kFirstFoundation + f - 1);
+        picked = pickUp(c, table::kFirstFoundation + f - 1, pending.card);
         break;
       }
     }
@@ -69,7 +79,7 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
     for (Card* c : home()) {
       if (c->isCardOpen() && c->getLocalZOrder() == TotalWildCard && c->getOpacity() != table::kSpentWildOpacity &&
           under(c, p)) {
-        picked = pickUp(c, table::kHomeStack);
+        picked = pickUp(c, table::kHomeStack, pending.card);
         break;
       }
     }
@@ -86,7 +96,7 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
         break;
       }
       if (c->getLocalZOrder() == table::kWasteTopZ) {
-        picked = pickUp(c, table::kStockStack);
+        picked = pickUp(c, table::kStockStack, pending.card);
         stockTouched = true;
         break;
       }
@@ -96,17 +106,19 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
   // (Face-down cards lie over the placeholder, so a stock with cards left was turned above.)
   if (!picked && !stockTouched && under(stockHolder_, p) && !stock().empty()) recycleWaste();
 
-  if (!picked && selection_.tapCount > 0 && selection_.card) {
-    // A pending wild-card single tap is given up.
+  if (!picked && pending.card) {
+    // A pending wild-card single tap is given up (the stock may have cleared the selection).
+    unschedule("changeWildCard");
     selection_.tapCount = 0;
-    selection_.card->setPosition(selection_.startPosition);
-    selection_.card->setLocalZOrder(selection_.startZ);
-    selection_.card->setGlowOff();
+    pending.card->setPosition(pending.startPosition);
+    pending.card->setLocalZOrder(pending.startZ);
+    pending.card->setGlowOff();
+    selection_.clear();
   }
   return true;
 }
 
-bool GamePlay::pickUp(Card* card, int stack) {
+bool GamePlay::pickUp(Card* card, int stack, const Card* pendingTapCard) {
   destroyAllDummyCards();
   selection_.card = card;
   selection_.startPosition = card->getPosition();
@@ -129,7 +141,8 @@ bool GamePlay::pickUp(Card* card, int stack) {
   if (selection_.index < 0)
     for (size_t k = 0; k < wildCards_.size(); ++k)
       if (wildCards_[k] == card) selection_.index = int(k);
-  if (!card->isWildCard() || stack == table::kHomeStack) {
+  // A second tap must be on the same wild card, not on the other one.
+  if (!card->isWildCard() || stack == table::kHomeStack || card != pendingTapCard) {
     unschedule("changeWildCard");
     selection_.tapCount = 0;
   }
@@ -162,8 +175,7 @@ void GamePlay::onTouchEnded(const Touch&) {
   glowOffAll();
   const bool tap = selection_.card->getPosition().distance(selection_.startPosition) < table::kTapDistance;
   if (selection_.card->isWildCard()) {
-    // Wild cards take their identity by their own rules; until those exist they go back.
-    returnToStart(!tap);
+    if (placeWild(tap)) return;
   } else {
     placeRegular(tap);
   }
@@ -188,7 +200,7 @@ void GamePlay::turnStock(int n) {
       slideToWastePlace(cards[size_t(n + place)], place, 0, table::kCardSlide);
     }
     Card* top = cards[size_t(n)];
-    undo_.append(cardId(top), table::kStockStack, table::kStockStack);
+    undo_.append(cardId(top), table::kStockStack, table::kStockStack, cardId(top));
     top->setLocalZOrder(table::kWasteTopZ);
     top->openCard();
     slideToWastePlace(top, 0, table::kStockSlideDelay, table::kStockSlide);
@@ -205,12 +217,12 @@ void GamePlay::turnStock(int n) {
       c->openCard();
       slideToWastePlace(c, j, table::kStockSlideDelay, table::kStockSlide);
     }
-    undo_.append(cardId(cards[size_t(n - turned + 1)]), table::kStockStack, table::kStockStack);
+    // The record says how far the turn went, so that undo turns back only these cards.
+    undo_.append(cardId(cards[size_t(n - turned + 1)]), table::kStockStack, table::kStockStack, cardId(cards[size_t(n)]));
     if (n == 0) {
       // The last card of the stock: the two previous waste cards come back into the fan.
       for (int j = 1; j <= 2 && j < count; ++j) {
         Card* c = cards[size_t(j)];
-        c->stopAllActions();
         c->setLocalZOrder(table::wasteFanZ(j));
         slideToWastePlace(c, j, table::kStockSlideDelay, table::kStockSlide);
       }
@@ -229,7 +241,7 @@ void GamePlay::recycleWaste() {
   for (size_t i = 0; i < cards.size(); ++i) {
     Card* c = cards[i];
     const int z = int(i);
-    c->runAction(Sequence::create(
+    moveCard(c, Sequence::create(
         DelayTime::create(table::kRecycleStartDelay + table::kRecyclePerCard * float(i)),
         CallFunc::create([c] { c->setLocalZOrder(table::kRecycleZ); c->closeCard(); }),
         DelayTime::create(table::kRecycleFlipWait), MoveTo::create(table::kRecycleSlide, geometry_.stock),

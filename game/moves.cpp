@@ -6,21 +6,13 @@
 #include "game/card.h"
 #include "game/game_play.h"
 #include "game/options.h"
+#include "game/placement.h"
 #include "game/table_constants.h"
 
 using namespace engine;
-
-namespace {
-// A dragged card lands on a card when its bounds contain that card's position.
-bool landsOnCard(const Card* dragged, const Node* target) {
-  return dragged->getBoundingBox().containsPoint(target->getPosition());
-}
-// ... and on a placeholder when the placeholder's bounds contain the dragged card's position.
-bool landsOnPlaceholder(const Card* dragged, const Node* holder) {
-  return holder->getBoundingBox().containsPoint(dragged->getPosition());
-}
-bool isEmpty(const Sprite* holder) { return holder->getOpacity() == table::kEmptyMark; }
-}  // namespace
+using placement::isEmpty;
+using placement::landsOnCard;
+using placement::landsOnPlaceholder;
 
 bool GamePlay::carriesFromPile() const { return selection_.sourcePile >= 0 && !selection_.carried.empty(); }
 
@@ -47,13 +39,13 @@ void GamePlay::returnToStart(bool animated) {
   const int z = selection_.startZ;
   auto put = [&](Card* card, Vec2 at, int zAt) {
     if (!animated) {
+      card->stopAllActionsByTag(Card::kMoveActionTag);
       card->setPosition(at);
       card->setLocalZOrder(zAt);
       return;
     }
-    card->stopAllActions();
-    card->runAction(Sequence::create(MoveTo::create(table::kCardSlide, at),
-                                     CallFunc::create([card, zAt] { card->setLocalZOrder(zAt); })));
+    moveCard(card, Sequence::create(MoveTo::create(table::kCardSlide, at),
+                                    CallFunc::create([card, zAt] { card->setLocalZOrder(zAt); })));
   };
   put(c, start, z);
   for (size_t i = 0; i < selection_.carried.size(); ++i)
@@ -144,11 +136,10 @@ bool GamePlay::dragRegular() {
 // A card travelling by tap flies above everything, lands, then takes its place in the stack.
 void GamePlay::slideTo(Card* card, Vec2 to, int zAfter, bool pulse) {
   card->setLocalZOrder(table::kTapTravelZ);
-  card->stopAllActions();
-  card->runAction(Sequence::create(MoveTo::create(table::kCardSlide, to), CallFunc::create([card, zAfter, pulse] {
-                                     card->setLocalZOrder(zAfter);
-                                     if (pulse) card->rightEffect();
-                                   })));
+  moveCard(card, Sequence::create(MoveTo::create(table::kCardSlide, to), CallFunc::create([card, zAfter, pulse] {
+                                    card->setLocalZOrder(zAfter);
+                                    if (pulse) card->rightEffect();
+                                  })));
 }
 
 bool GamePlay::tapRegular() {
@@ -223,12 +214,13 @@ bool GamePlay::tapRegular() {
 // --- execution ---
 
 void GamePlay::swapCardStack(int index, int from, int to) {
-  ++moves_;
   // The index names a regular card (0..51) or a wild card (0 or 1): a regular card of that id
-  // in the source stack is meant first, a wild card of that index only when there is none.
+  // in the source stack is meant first, a wild card of that index only when there is none. A
+  // wild card's id (100 + k) names it alone: wild card 1 carrying card 1 must move itself.
+  const int wildIndex = index >= table::kWildIdBase ? index - table::kWildIdBase : index;
   auto isRegular = [&](const Card* c) { return !c->isWildCard() && index >= 0 && index < 52 && cards_[size_t(index)] == c; };
   auto isWild = [&](const Card* c) {
-    return c->isWildCard() && index >= 0 && index < int(wildCards_.size()) && wildCards_[size_t(index)] == c;
+    return c->isWildCard() && wildIndex >= 0 && wildIndex < int(wildCards_.size()) && wildCards_[size_t(wildIndex)] == c;
   };
   auto findIn = [&](const CardStack& s, auto&& extra) {
     for (size_t i = 0; i < s.size(); ++i)
@@ -237,16 +229,34 @@ void GamePlay::swapCardStack(int index, int from, int to) {
       if (isWild(s[i]) && extra(s[i])) return i;
     return CardStack::npos;
   };
-  CardStack::Cards moved;
+  const bool fromPile = from >= table::kFirstPile && from <= table::kLastPile;
+  const bool fromFoundation = from >= table::kFirstFoundation && from <= table::kLastFoundation;
+  CardStack* source = stackAt(from);
+  if (!source || from == to) return;
 
+  // Find the card first: nothing leaves its stack unless the destination can take it.
+  size_t i = CardStack::npos;
   if (from == table::kStockStack) {
-    const size_t i = findIn(stock(), [](const Card* c) {
+    i = findIn(stock(), [](const Card* c) {
       if (!c->isCardOpen()) return false;
       const int z = c->getLocalZOrder();
       return c->isWildCard() ? z == table::kWasteTopZ : (z != table::kWasteSecondZ && z != table::kWasteThirdZ);
     });
-    if (i == CardStack::npos) return;
-    undo_.append(cardId(stock()[i]), to, from);
+  } else if (from == table::kHomeStack) {
+    i = findIn(home(), [](const Card*) { return true; });
+  } else if (fromPile) {
+    i = findIn(*source, [](const Card* c) { return c->isCardOpen(); });
+  } else if (fromFoundation && !source->empty() && (isRegular(source->top()) || isWild(source->top()))) {
+    i = source->size() - 1;
+  }
+  if (i == CardStack::npos) return;
+  Card* card = (*source)[i];
+  if (!stackTakes(to, fromPile ? source->size() - i : 1, card->isWildCard())) return;
+
+  ++moves_;
+  undo_.append(cardId(card), to, from);
+  CardStack::Cards moved;
+  if (from == table::kStockStack) {
     if (!autoCollect_) {
       // The two cards under it move up the fan.
       if (i + 2 < stock().size()) {
@@ -262,30 +272,18 @@ void GamePlay::swapCardStack(int index, int from, int to) {
     }
     moved.push_back(stock().takeOut(i));
   } else if (from == table::kHomeStack) {
-    const size_t i = findIn(home(), [](const Card*) { return true; });
-    if (i == CardStack::npos) return;
-    undo_.append(cardId(home()[i]), to, from);
     moved.push_back(home().takeOut(i));
     if (!home().empty() && TotalWildCard >= 2) {
       Card* first = home()[0];
       first->setLocalZOrder(TotalWildCard);
-      first->stopAllActions();
-      first->runAction(MoveTo::create(table::kCardSlide, geometry_.homeSpots[1]));
+      moveCard(first, MoveTo::create(table::kCardSlide, geometry_.homeSpots[1]));
     }
-  } else if (from >= table::kFirstPile && from <= table::kLastPile) {
-    const size_t i = findIn(pile(from), [](const Card* c) { return c->isCardOpen(); });
-    if (i == CardStack::npos) return;
-    undo_.append(cardId(pile(from)[i]), to, from);
-    moved = pile(from).takeFrom(i);
-  } else if (from >= table::kFirstFoundation && from <= table::kLastFoundation) {
-    CardStack& found = foundation(from - table::kFirstFoundation + 1);
-    if (found.empty() || !(isRegular(found.top()) || isWild(found.top()))) return;
-    undo_.append(cardId(found.top()), to, from);
-    moved.push_back(found.takeOut(found.size() - 1));
-    // Only a foundation's top card can be picked up: the one under it becomes the top.
-    if (Card* top = found.top()) top->setLocalZOrder(table::kFoundationTopZ);
+  } else if (fromPile) {
+    moved = source->takeFrom(i);
   } else {
-    return;
+    moved.push_back(source->takeOut(i));
+    // Only a foundation's top card can be picked up: the one under it becomes the top.
+    if (Card* top = source->top()) top->setLocalZOrder(table::kFoundationTopZ);
   }
 
   if (to == table::kHomeStack) {
@@ -300,6 +298,8 @@ void GamePlay::swapCardStack(int index, int from, int to) {
   } else if (to >= table::kFirstPile && to <= table::kLastPile) {
     pile(to).push(moved);
     after(table::kPileDropSoundDelay, [this] { playSound("sfx_card_drop.mp3"); });
+  } else {
+    putOnWaste(moved.front());
   }
   for (Card* c : moved) c->setCurStack(to);
   if (!autoCollect_) after(table::kCheckOpenDelay, [this] { checkForOpenCard(); });
@@ -310,8 +310,11 @@ void GamePlay::checkForOpenCard() {
     Card* top = pile(p).top();
     if (!top)
       pileHolders_[size_t(p - 1)]->setOpacity(table::kEmptyMark);
-    else if (!top->isCardOpen())
+    else if (!top->isCardOpen()) {
       top->openCard();
+      // Undo turns exactly this card back down.
+      undo_.noteTurnedUp(p, cardId(top));
+    }
   }
   after(table::kAutoCollectCheckDelay, [this] { checkAutoCollect(); });
 }

@@ -31,6 +31,7 @@ constexpr int kRecycleZ = 60;
 constexpr int kTapTravelZ = 100;
 constexpr int kDealTravelZ = 101;
 constexpr int kDragZ = 150, kCarriedDragZ = 151;
+constexpr int kUndoTravelZ = 150;  // a card that undo takes back onto a pile or a foundation
 constexpr int kShineZ = 150;
 
 // --- distances (design units) ---
@@ -56,6 +57,20 @@ constexpr float kShineDelay = 0.4f, kShineLife = 1.5f, kShineScale = 0.6f;
 constexpr float kAutoHintDelay = 5.0f;
 constexpr float kDealOpenDelay = 6.0f, kDealPlayDelay = 1.0f;
 constexpr float kClockTick = 1.0f;
+
+// --- wild cards ---
+constexpr float kWildTapWait = 0.8f;  // a single tap places the wild card this long after, unless a second comes
+
+// --- undo ---
+constexpr float kUndoTouchBlock = 0.8f;
+constexpr float kUndoSlide = 0.3f;            // a card back onto a pile, or into the stock
+constexpr float kUndoDropSoundDelay = 0.2f;
+constexpr float kUndoShineDelay = 0.2f;       // after a card is back on its foundation
+constexpr float kDrawUndoFanDelay = 0.2f;     // one-card turn: the waste comes back into the fan
+constexpr float kDrawUndoCoveredDelay = 0.1f; // three-card turn: the covered waste comes back
+constexpr float kRecycleUndoBlock = 3.0f;
+constexpr float kRecycleUndoStartDelay = 0.1f, kRecycleUndoPerCard = 0.15f, kRecycleUndoFlipWait = 0.3f,
+                kRecycleUndoSlide = 0.1f;
 
 // The z-order of a waste fan place (0 the top, 1, 2); older cards count down from 39.
 constexpr int wasteFanZ(int place) { return place <= 0 ? kWasteTopZ : place == 1 ? kWasteSecondZ : kWasteThirdZ; }

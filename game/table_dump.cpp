@@ -1,5 +1,7 @@
-// The table as JSON for the automation dump: stacks by number, cards by id, the undo record
-// and the placeholders' empty marks. Positions are design units of the visible area.
+// The table as JSON for the automation dump: stacks by number, cards by id (with what the player
+// sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel and
+// the placeholders' empty marks. Positions are design units of the visible area.
+#include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/json_writer.h"
 #include "game/card.h"
@@ -46,6 +48,10 @@ std::string GamePlay::dumpTable() const {
     key("y"), w.Double(at.y);
     key("z"), w.Int(c->getLocalZOrder());
     key("opacity"), w.Int(c->getOpacity());
+    key("glow"), w.Bool(c->getGlow()->isVisible());
+    const std::string label = c->getColorLabel()->isVisible() ? c->getColorLabel()->getString() : std::string();
+    key("label"), w.String(label.c_str(), rapidjson::SizeType(label.size()));
+    key("overlay"), w.Int(c->getOverlay()->getOpacity());
     w.EndObject();
   };
   for (const Card* c : cards_) card(c);
@@ -62,6 +68,25 @@ std::string GamePlay::dumpTable() const {
     w.EndObject();
   }
   w.EndArray();
+
+  key("wildPanel");
+  w.StartObject();
+  key("visible"), w.Bool(popups_.isVisible(popup::kWildCardPanel));
+  key("candidates");
+  w.StartArray();
+  for (const Card* c : wildPanel_.candidates) {
+    if (!c) continue;
+    w.StartObject();
+    key("num"), w.Int(c->getCardNum());
+    key("type"), w.Int(c->getCardType());
+    key("color"), w.Int(c->getCardColor());
+    w.EndObject();
+  }
+  w.EndArray();
+  key("chosen"), w.Int(wildPanel_.chosen);
+  key("targetCard"), w.Int(wildPanel_.targetCard ? cardId(wildPanel_.targetCard) : -1);
+  key("targetPile"), w.Int(wildPanel_.targetPile);
+  w.EndObject();
 
   key("placeholders");
   w.StartObject();

@@ -15,6 +15,15 @@ bool isFoundationTopTarget(const CardFacts& t, const CardFacts& c) {
   return t.stack >= table::kFirstFoundation && t.stack <= table::kLastFoundation && t.stack != c.stack;
 }
 
+bool stackTakes(int to, size_t count, bool wildCard) {
+  if (count == 0) return false;
+  if (to >= table::kFirstPile && to <= table::kLastPile) return true;
+  if (to == table::kHomeStack) return count == 1 && wildCard;
+  if (to >= table::kFirstFoundation && to <= table::kLastFoundation) return count == 1 && !wildCard;
+  if (to == table::kStockStack) return count == 1;
+  return false;
+}
+
 uint64_t TableRandom::next() {
   // splitmix64
   uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);

@@ -2,6 +2,7 @@
 // The pure move rules of the table, on plain facts about cards (no engine types), so they can
 // be checked by tables of cases.
 
+#include <cstddef>
 #include <cstdint>
 
 struct CardFacts {
@@ -17,6 +18,11 @@ bool isPileTopTarget(const CardFacts& target, const CardFacts& card);
 // T can take C on a foundation: open, same suit, one rank lower, on another foundation; wild
 // cards never go to a foundation.
 bool isFoundationTopTarget(const CardFacts& target, const CardFacts& card);
+
+// Whether stack `to` takes `count` cards moved together: a tableau pile any run; the waste, a
+// foundation or the home exactly one card; a foundation never a wild card, the home only a wild
+// card. No other number is a stack a move can go to.
+bool stackTakes(int to, size_t count, bool wildCard);
 
 // Card id of a regular card of suit type 1..4 and rank 1..13, and back.
 constexpr int cardIdOf(int type, int num) { return (type - 1) * 13 + (num - 1); }

@@ -10,6 +10,7 @@
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/table_constants.h"
+#include "game/wild_rules.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -57,8 +58,8 @@ void GamePlay::btnNewGameCallback(MenuItem*) {
       popups_.isRateVisible())
     return;
   GameController* gc = GameController::getInstance();
-  // A player who owns no wild cards starts without them.
-  if (gc->getIntegerForKey("totalWildCard", 0) == 0) WildCardMode = 1;
+  // A player who owns no wild cards (a stock used below 0 owns none either) starts without them.
+  if (isStockOut(gc->getIntegerForKey("totalWildCard", 0))) WildCardMode = 1;
   showLoading();
   playClick();
   scheduleOnce("newScene", [this](float dt) { newScene(dt); }, kNewSceneDelay);

@@ -4,9 +4,9 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 11, 13, 17 to 22, 24 to 26, 29 and the rate popup: the frame only;
+//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
 //                  23 (saved game), 27 (sign-in), 28 (update required): the question and the way out
-//   HUD openers    high score, hint, undo, auto finish, shop
+//   HUD openers    high score, hint, auto finish, shop
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
 //   start-up       the video countdown, a bonus waiting to be announced
@@ -40,7 +40,6 @@ void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
 void GamePlay::addWinPanelContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addWildUndoErrorContent(PopupFrame&) {}
 void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
 void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
@@ -131,11 +130,6 @@ void GamePlay::btnHintCallback(MenuItem*) {
   destroyAllDummyCards();
 }
 
-void GamePlay::btnUndoCallback(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
-  playClick();
-}
-
 void GamePlay::btnAutoCollectCallback(MenuItem*) {
   if (isBlockingPopupVisible()) return;
   playClick();
@@ -154,18 +148,6 @@ void GamePlay::btnSaveGameCallBack(MenuItem*) {
 }
 
 // --- closers ---
-
-void GamePlay::btnOkCallback(MenuItem*) { closeWithClick(popup::kWildCardPanel); }
-
-void GamePlay::btnCancelCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  closeWithClick(popup::kWildCardPanel);
-}
-
-void GamePlay::btnErrorOkCallback(MenuItem*) {
-  if (gameState_ != table::kStatePlay) gameState_ = table::kStatePlay;
-  closeWithClick(popup::kWildUndoError);
-}
 
 namespace {
 // A chooser's way out leads back to the settings.

@@ -1,7 +1,8 @@
-// The table's cost in simulated time: dealing and settling a game, and playing legal moves
-// through the real input path (touch, rules, animations, follow-up checks).
+// The table's cost in simulated time: dealing and settling a game, playing legal moves through
+// the real input path (touch, rules, animations, follow-up checks), and undoing them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -68,6 +69,19 @@ struct Table {
       if (ok) out.push_back(c);
     }
     return out;
+  }
+
+  // Frames until input is open again and no card moves; the simulated seconds it took.
+  double settle() {
+    int frames = 0;
+    for (; frames < 600; ++frames) {
+      bool moving = game->getGameState() != table::kStatePlay || game->getNumberOfRunningActions() > 0;
+      for (int id = 0; id < 52 && !moving; ++id) moving = game->regularCard(id)->getNumberOfRunningActions() > 0;
+      for (const Card* w : game->wildCards()) moving = moving || w->getNumberOfRunningActions() > 0;
+      if (!moving) break;
+      h.frame();
+    }
+    return frames * testing_support::Harness::kFrame;
   }
 
   // One legal move by touch (a card placed, or the stock turned); then the table settles.
@@ -152,5 +166,34 @@ void BM_DragFrameOverTheDealtTable(benchmark::State& state) {
   engine::SdlBackend::shutdown();
 }
 BENCHMARK(BM_DragFrameOverTheDealtTable)->Unit(benchmark::kMicrosecond);
+
+// Undo of 200 recorded actions, newest first: each press of the undo button and the frames until
+// its animation has settled and the table takes touches again.
+void BM_UndoTwoHundredActions(benchmark::State& state) {
+  long seed = 1;
+  int64_t undos = 0;
+  double simulated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = std::make_unique<Table>(seed);
+    t->h.advance(7.5);
+    TableRandom rng(uint64_t(seed++));
+    for (int i = 0; i < 2000 && t->game->undo().size() < 200; ++i) t->move(rng);
+    const size_t records = t->game->undo().size();
+    state.ResumeTiming();
+    while (!t->game->undo().empty()) {
+      t->h.tapNamed("btnUndo");
+      simulated += t->settle();
+    }
+    undos += int64_t(records);
+    state.PauseTiming();
+    t.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_undo"] = benchmark::Counter(double(undos), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Simulated time from the press until the table takes touches again, on average.
+  state.counters["settle_s"] = benchmark::Counter(simulated / double(std::max<int64_t>(undos, 1)));
+}
+BENCHMARK(BM_UndoTwoHundredActions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

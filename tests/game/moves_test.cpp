@@ -7,15 +7,7 @@ using engine::Vec2;
 namespace {
 
 // A table built from piles and foundations; every card not named lies face down in the stock.
-struct MovesTest : TableFixture {
-  TableSetup s;
-  void pile(int p, std::vector<int> cards, int faceDown = 0) {
-    s.piles[size_t(p - 1)] = std::move(cards);
-    s.faceDown[size_t(p - 1)] = faceDown;
-  }
-  void foundation(int f, int type, int upTo) {
-    for (int n = 1; n <= upTo; ++n) s.foundations[size_t(f - 1)].push_back(id(type, n));
-  }
+struct MovesTest : LayoutFixture {
   void start() { table(s); }
   int stackOf(int cardId) const { return card(cardId)->getCurStack(); }
 };

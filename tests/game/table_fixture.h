@@ -50,5 +50,22 @@ struct TableFixture : GameFixture {
   }
 };
 
+// A table laid out by hand: piles and foundations as named, every other card face down in the
+// stock (the wild cards not named wait at home).
+struct LayoutFixture : TableFixture {
+  TableSetup s;
+  void pile(int p, std::vector<int> cards, int faceDown = 0) {
+    s.piles[size_t(p - 1)] = std::move(cards);
+    s.faceDown[size_t(p - 1)] = faceDown;
+  }
+  // Foundation f holds the ace to `upTo` of suit `type`.
+  void foundation(int f, int type, int upTo) {
+    for (int n = 1; n <= upTo; ++n) s.foundations[size_t(f - 1)].push_back(cardIdOf(type, n));
+  }
+  // Any card by id, wild cards (100, 101) too, and a drag of it from its middle.
+  Card* any(int cardId) const { return game->cardById(cardId); }
+  void dragTo(int cardId, engine::Vec2 to) { h.drag(at(any(cardId)), to); }
+};
+
 // Card ids by suit type (1, 2 black; 3, 4 red) and rank.
 constexpr int id(int type, int num) { return cardIdOf(type, num); }

@@ -46,7 +46,7 @@ class TheReadme(unittest.TestCase):
         block = readme_block()
         for label in re.findall(r"scripts/test -L (\S+)", block):
             self.assertGreater(count("-L", label), 0, "-L " + label)
-        for pattern in re.findall(r"scripts/test -R '([^']+)'", block):
+        for pattern in re.findall(r"scripts/test -R '?([^'\s]+)'?", block):
             self.assertGreater(count("-R", pattern), 0, "-R " + pattern)
 
     def test_the_gtest_filter_example_names_tests(self):
