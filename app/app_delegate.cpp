@@ -34,6 +34,12 @@ engine::FitPolicy fitPolicyForFrame(engine::Size frame) {
   return ratio > 1.77 ? engine::FitPolicy::FixedWidth : engine::FitPolicy::FixedHeight;
 }
 
+void fillSettingName() {
+  SettingName = {"setting_3cards",      "setting_wildcards",  "setting_2wildcards", "setting_wildcardsathome",
+                 "setting_multiusewildcards", "setting_sound", "setting_autohint",  "setting_cardface",
+                 "setting_cardback",    "setting_theme"};
+}
+
 bool AppDelegate::applicationDidFinishLaunching(engine::Size frame) {
   using plugins::Service;
   auto& layer = plugins::PluginLayer::instance();
@@ -52,9 +58,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Size frame) {
   director->getView().setDesignResolution(engine::View::kDefaultDesignSize, fitPolicyForFrame(frame));
   director->setAnimationInterval(1.0 / 60);
 
-  SettingName = {"setting_3cards",      "setting_wildcards",  "setting_2wildcards", "setting_wildcardsathome",
-                 "setting_multiusewildcards", "setting_sound", "setting_autohint",  "setting_cardface",
-                 "setting_cardback",    "setting_theme"};
+  fillSettingName();
   controller->createScene(0, 0);
   return true;
 }

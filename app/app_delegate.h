@@ -8,6 +8,9 @@
 // Tall screens show the whole design width, others the whole height (exactly 1.77 is "other").
 engine::FitPolicy fitPolicyForFrame(engine::Size framePixels);
 
+// The game options' server names, in the order the server numbers them (SettingName).
+void fillSettingName();
+
 class AppDelegate {
  public:
   AppDelegate();

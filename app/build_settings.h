@@ -13,6 +13,16 @@
 //   probe_url        QUINDLE_PROBE_URL       http:// or https:// address
 //   store_url        QUINDLE_STORE_URL       http:// or https:// address
 //   support_contact  QUINDLE_SUPPORT_CONTACT any text without control characters
+//
+// The desktop's sign-in stand-ins (plugins/social.h) are off unless given a test identity; a
+// service is on when its *_id is set. Ids: printable ASCII without spaces; the rest: text.
+//
+//   facebook_test_id, facebook_test_name, facebook_test_first_name,      QUINDLE_FACEBOOK_TEST_ID, ...
+//     facebook_test_last_name, facebook_test_email                       (the Graph API's fields)
+//   google_test_id, google_test_display_name, google_test_first_name,    QUINDLE_GOOGLE_TEST_ID, ...
+//     google_test_last_name, google_test_email                           (the activity's five strings)
+//   playgames_test_id, playgames_test_display_name, playgames_test_name, QUINDLE_PLAYGAMES_TEST_ID, ...
+//     playgames_test_title                                               (the player id, account fields)
 
 #include <filesystem>
 #include <string>
@@ -28,6 +38,11 @@ struct BuildSettings {
   std::string probeUrl = "http://127.0.0.1:8080/";
   std::string storeUrl = "https://play.google.com/store/apps/details?id=com.hollowmere.quindle";
   std::string supportContact = "support@hollowmere.com";
+
+  // The sign-in stand-ins' players; empty: that service is off.
+  std::string facebookTestId, facebookTestName, facebookTestFirstName, facebookTestLastName, facebookTestEmail;
+  std::string googleTestId, googleTestDisplayName, googleTestFirstName, googleTestLastName, googleTestEmail;
+  std::string playGamesTestId, playGamesTestDisplayName, playGamesTestName, playGamesTestTitle;
 };
 
 struct BuildSettingsLoad {

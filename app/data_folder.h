@@ -10,6 +10,8 @@
 inline constexpr engine::DataDirNames kDataDirNames{"QUINDLE_DATA_DIR", "quindle"};
 inline constexpr const char* kStoreFileName = "quindle.db";
 inline constexpr const char* kDeviceIdFileName = "device_id";
+// Which of the desktop's sign-in stand-ins are signed in, kept across runs.
+inline constexpr const char* kSignInMemoryFileName = "sign_in";
 
 // Only resolves; nothing is created. dataDirArg: the --data-dir value, empty when not given.
 inline std::filesystem::path resolveGameDataDir(std::string_view dataDirArg) {

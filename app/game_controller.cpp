@@ -11,6 +11,9 @@
 #include "engine/services/audio.h"
 #include "engine/services/key_value_store.h"
 #include "platform/extras.h"
+#include "platform/google_sign_in.h"
+
+#include <picojson.h>
 
 std::vector<std::string> SettingName;
 
@@ -19,7 +22,10 @@ GameController* GameController::getInstance() {
   return instance;
 }
 
-GameController::GameController() { seedRandom(long(std::time(nullptr))); }
+GameController::GameController() {
+  seedRandom(long(std::time(nullptr)));
+  listenToProviders();
+}
 
 // --- scenes ---
 
@@ -145,3 +151,150 @@ int64_t GameController::currentTimeMillis() const {
   using namespace std::chrono;
   return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1000;
 }
+
+// --- sign-in: the providers' side ---
+
+void GameController::listenToProviders() {
+  plugins::Facebook::instance().setListener(this);
+  plugins::PlayGames::instance().setListener(this);
+  setGoogleSignInHandlers({[this] { onGoogleSignInFailed(); },
+                           [this](const UserLoginInfo& info) { onGoogleUserInformation(info); }});
+}
+
+void GameController::login(int type) {
+  loginFailed_ = false;
+  switch (type) {
+    case kFacebook: plugins::Facebook::instance().login({"email", "public_profile"}); break;
+    case kGoogle: getExtras()->signInWithGoogle(); break;
+    case kPlayGames: plugins::PlayGames::instance().signin(true); break;
+    default: break;
+  }
+}
+
+bool GameController::isLogin() {
+  int type = 0;
+  if (plugins::Facebook::instance().isLoggedIn())
+    type = kFacebook;
+  else if (plugins::PlayGames::instance().isSignedIn() && getBoolForKey("isGameCenterLogin", false))
+    type = kPlayGames;
+  else if (getExtras()->isSignInWithGoogle())
+    type = kGoogle;
+  if (type) userLoginInfo_val.loginType = type;
+  return type != 0;
+}
+
+void GameController::logout() {
+  switch (userLoginInfo_val.loginType) {
+    case kPlayGames:
+      plugins::PlayGames::instance().signout();
+      setBoolForKey("isGameCenterLogin", false);
+      break;
+    case kGoogle:
+      setBoolForKey("isGoogleLogin", false);
+      getExtras()->signOutWithGoogle();
+      break;
+    case kFacebook: plugins::Facebook::instance().logout(); break;
+    default: break;
+  }
+  userLoginInfo_val.isReady = false;
+}
+
+void GameController::updateUserInformation() {
+  switch (userLoginInfo_val.loginType) {
+    case kPlayGames: getUserInformationFromPlayServices(); break;
+    case kGoogle: getExtras()->getUserInformationFromGoogle(); break;
+    case kFacebook: getUserInformation("me"); break;
+    default: break;
+  }
+}
+
+void GameController::getUserInformation(const std::string& path) {
+  plugins::Facebook::instance().api(path, {{"fields", kGraphFields}}, path == "me" ? "me_more" : "other_more");
+}
+
+void GameController::getUserInformationFromPlayServices() {
+  plugins::PlayGames& games = plugins::PlayGames::instance();
+  if (!games.isSignedIn()) return;
+  UserLoginInfo info;
+  info.userId = games.getPlayerId();
+  info.displayName = games.getPlayerAccountField("display_name");
+  info.firstName = games.getPlayerAccountField("name");
+  info.lastName = " ";
+  info.email = games.getPlayerAccountField("title");
+  info.loginType = kPlayGames;
+  if (info.userId.empty()) {
+    // A player without an id would be signed in under nobody.
+    std::fprintf(stderr, "quindle: Play Games gave no player id; the sign-in failed\n");
+    loginFailed_ = true;
+    return;
+  }
+  afterLoginDoneUpdateInfo(info);
+}
+
+void GameController::afterLoginDoneUpdateInfo(UserLoginInfo info) {
+  userLoginInfo_val.userId = std::move(info.userId);
+  userLoginInfo_val.displayName = std::move(info.displayName);
+  userLoginInfo_val.firstName = std::move(info.firstName);
+  userLoginInfo_val.lastName = std::move(info.lastName);
+  userLoginInfo_val.email = std::move(info.email);
+  userLoginInfo_val.loginType = info.loginType;
+  userLoginInfo_val.isReady = true;
+}
+
+void GameController::onLogin(bool ok, const std::string& message) {
+  if (ok) {
+    getUserInformation("me");
+    return;
+  }
+  std::fprintf(stderr, "quindle: Facebook login failed: %s\n", message.c_str());
+  loginFailed_ = true;
+}
+
+namespace {
+std::string stringMember(const picojson::object& o, const char* name) {
+  auto it = o.find(name);
+  return it != o.end() && it->second.is<std::string>() ? it->second.get<std::string>() : std::string();
+}
+}  // namespace
+
+void GameController::onAPI(const std::string& tag, const std::string& json) {
+  if (tag != "me_more") return;
+  picojson::value root;
+  const std::string error = picojson::parse(root, json);
+  // An error answer (or none that parses) names no player: the sign-in has failed.
+  if (!error.empty() || !root.is<picojson::object>() || stringMember(root.get<picojson::object>(), "id").empty()) {
+    std::fprintf(stderr, "quindle: the Graph API named no player; the Facebook sign-in failed\n");
+    loginFailed_ = true;
+    return;
+  }
+  const picojson::object& me = root.get<picojson::object>();
+  UserLoginInfo info;
+  info.userId = stringMember(me, "id");
+  info.displayName = stringMember(me, "name");
+  info.firstName = stringMember(me, "first_name");
+  info.lastName = stringMember(me, "last_name");
+  info.email = stringMember(me, "email");
+  info.loginType = kFacebook;
+  afterLoginDoneUpdateInfo(info);
+}
+
+void GameController::onConnectionStatusChanged(int status) {
+  if (status == plugins::PlayGames::kConnected) {
+    setBoolForKey("isGameCenterLogin", true);
+    getUserInformationFromPlayServices();
+  } else if (status == plugins::PlayGames::kConnectionFailed) {
+    loginFailed_ = true;
+  }
+}
+
+void GameController::onGoogleUserInformation(const UserLoginInfo& info) {
+  if (info.userId.empty()) {
+    std::fprintf(stderr, "quindle: Google sign-in gave no user id; the sign-in failed\n");
+    loginFailed_ = true;
+    return;
+  }
+  setBoolForKey("isGoogleLogin", true);
+  afterLoginDoneUpdateInfo(info);
+}
+
+void GameController::onGoogleSignInFailed() { loginFailed_ = true; }

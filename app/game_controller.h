@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide controller: scene switching, the typed settings store (whose text encoding
 // is the on-disk format of every setting, statistic and saved game), sound effects by the
-// player's switch, random numbers and the wall clock.
+// player's switch, random numbers and the wall clock; and the sign-in providers' side: it starts
+// and ends a sign-in with Facebook, Google sign-in or Google Play Games and turns their callbacks
+// into the signed-in player's record, userLoginInfo_val.
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +11,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/user_login_info.h"
+#include "plugins/social.h"
 
 class Extras;
 
@@ -20,8 +25,13 @@ class Scene;
 // The game options in the order the server receives them.
 extern std::vector<std::string> SettingName;
 
-class GameController {
+class GameController : public plugins::FacebookListener, public plugins::PlayGamesListener {
  public:
+  // Login types, as userLoginInfo_val.loginType and the providers' buttons number them.
+  static constexpr int kFacebook = 1, kGoogle = 2, kPlayGames = 3;
+  // What the Graph API is asked about the player.
+  static constexpr const char* kGraphFields = "id,name,email,first_name,installed,last_name,gender,picture.type(large){url}";
+
   static GameController* getInstance();
 
   // --- scenes: 0 splash, 1 main menu, 4 game; other ids only move the ids ---
@@ -60,8 +70,35 @@ class GameController {
   // Plays once at full volume when sound effects are on.
   void playSFX(const std::string& file);
 
-  // Whether a provider reports a signed-in player. None does until sign-in is built.
-  bool isLogin() const { return false; }
+  // --- sign-in: the providers' side ---
+  // Starts a sign-in with provider `type` (1 Facebook, 2 Google sign-in, 3 Play Games; others do
+  // nothing) and clears the failure flag. The result arrives through the callbacks below.
+  void login(int type);
+  // Whether a provider reports a signed-in player; sets userLoginInfo_val.loginType to the first
+  // that does (Facebook, then Play Games once "isGameCenterLogin" was stored, then Google).
+  bool isLogin();
+  // A provider reported that the sign-in failed (cleared by login()).
+  bool isLoginFailed() const { return loginFailed_; }
+  // Signs out of the provider of userLoginInfo_val.loginType; the record is no longer ready
+  // (its user id stays readable for the logout upload).
+  void logout();
+  // Asks the provider of userLoginInfo_val.loginType for the player again.
+  void updateUserInformation();
+  // A Graph API GET of `path` for kGraphFields, tagged "me_more" for "me", else "other_more".
+  void getUserInformation(const std::string& path);
+  // The Play Games player as the record, when Play Games is signed in.
+  void getUserInformationFromPlayServices();
+  // Copies the five strings and the login type into userLoginInfo_val and makes it ready.
+  void afterLoginDoneUpdateInfo(UserLoginInfo info);
+  // Registers with Facebook, Play Games and Google sign-in (done when the controller is made).
+  void listenToProviders();
+
+  // Provider callbacks, on the main thread (the services hand theirs over).
+  void onLogin(bool ok, const std::string& message) override;
+  void onAPI(const std::string& tag, const std::string& json) override;
+  void onConnectionStatusChanged(int status) override;
+  void onGoogleUserInformation(const UserLoginInfo& info);
+  void onGoogleSignInFailed();
 
   // The platform bridge, made the first time anyone asks; lives for the process.
   Extras* getExtras();
@@ -83,4 +120,5 @@ class GameController {
   bool sfx_ = true, bgm_ = true, vibrate_ = true;
   std::function<int64_t()> clock_;
   std::unique_ptr<Extras> extras_;
+  bool loginFailed_ = false;
 };

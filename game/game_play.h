@@ -19,8 +19,10 @@
 //   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
+//   ui/update_required.cpp  layer 28 and the version check
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
+//   online/account.cpp   layer 27, sign-in and logout, the profile merges' requests, changeSetting
 //   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
@@ -44,6 +46,7 @@
 
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
+#include "game/account_state.h"
 #include "game/card_stack.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
@@ -224,8 +227,38 @@ class GamePlay : public engine::Layer {
   void btnOtherLeadeOkCallBack(engine::MenuItem* sender);
   void btnAchievementCloseCallback(engine::MenuItem* sender);
   void btnShopCloseCallBack(engine::MenuItem* sender);
-  // sign-in and the version check
+  // sign-in and logout (online/account.cpp): the options' sign-in button (tag 1 signs in, 2 logs
+  // out), the providers' buttons of layer 27 (tag = provider) and its guest button
+  void btnLoginLogoutCallback(engine::MenuItem* sender);
+  void btnLoginCallback(engine::MenuItem* sender);
   void btnLoginCloseCallback(engine::MenuItem* sender);
+  // The guest's progress goes to the guest record, then the provider signs in.
+  void startUpdateBeforeLoginUserData();
+  void loginInApplication();
+  // Every second while a sign-in runs: the provider's result.
+  void loginLogoutScheduler(float dt);
+  // The signed-in player's record: progress under the social id, answered with their profile.
+  void startFetchLoginUserData();
+  // Logout: the connectivity probe first, then the signed-in record, then the device's.
+  void logoutFromApplication();
+  void startUpdateLogoutUserData();
+  void startFetchLogoutUserData();
+  // Their completions (requests 1 to 4 and the probe): a failure or a refusal acknowledges
+  // nothing.
+  void onStartUpdateBeforeLoginUserDataCompleted(const engine::HttpResponse& response);
+  void onFetchLoginUserDataCompleted(const engine::HttpResponse& response);
+  void onLogoutProbeCompleted(const engine::HttpResponse& response);
+  void onFetchUpdateLogoutUserDataCompleted(const engine::HttpResponse& response);
+  void onFetchLogoutUserDataCompleted(const engine::HttpResponse& response);
+  // One option to the server: entry `index` of SettingName with `value` (the answer is ignored).
+  void changeSetting(int index, int value);
+  void onChangeSettingCompleted(const engine::HttpResponse& response);
+  // A fresh game screen, with no wild cards for a player who owns none.
+  void playNormalCallback(float dt);
+  const AccountState& account() const { return account_; }
+  // The version check (ui/update_required.cpp): shows layer 28 when the server's version asks
+  // for an update; run when the screen is built and when a late answer arrives.
+  void showUpdateIfRequired();
   void btnUpdateCallback(engine::MenuItem* sender);
   // rewarded video
   void restoreVideoCountdown();
@@ -422,6 +455,7 @@ class GamePlay : public engine::Layer {
   TableCounters counters_;
   TutorialState tutorial_;
   VideoCountdown videoCountdown_;
+  AccountState account_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;
 

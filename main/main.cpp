@@ -15,6 +15,7 @@
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/data_folder.h"
+#include "app/desktop_sign_in.h"
 #include "app/game_controller.h"
 #include "engine/automation/driver.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -27,8 +28,8 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/texture_cache.h"
 #include "game/game_play.h"
-#include "game/options.h"
-#include "game/screen_globals.h"
+#include "online/menu_main.h"
+#include "platform/user_login_info.h"
 #include "platform/extras_impl_desktop.h"
 #include "plugins/plugin_layer.h"
 #include "ui/menu_splash.h"
@@ -46,34 +47,23 @@ std::string exeDir() {
   return ec ? std::string(".") : p.parent_path().string();
 }
 
-// Until the main menu exists, scene 1 does what it does when the server cannot be reached (the
-// options as they are stored, no wild cards without a stock of them) and takes this build for
-// the current version; then it opens the game.
-void openGameAsTheMainMenuWould() {
-  GameController* gc = GameController::getInstance();
-  loadOptionGlobals();
-  if (gc->getIntegerForKey("totalWildCard", 0) == 0) WildCardMode = 1;
-  currentVersionOfGame = kCheckedGameVersion;
-  gc->createScene(4, 0);
-}
-
 // The scenes of the game by id.
 void registerScenes() {
   GameController* gc = GameController::getInstance();
   gc->registerScene(0, [](int) { return MenuSplash::scene(); });
-  gc->registerScene(1, [](int) {
-    auto s = Scene::create();
-    s->scheduleOnce("openGame", [](float) { openGameAsTheMainMenuWould(); }, 0);
-    return s;
-  });
+  gc->registerScene(1, [](int) { return MenuMain::scene(); });
   gc->registerScene(4, [](int arg) { return GamePlay::scene(arg); });
 }
 
 // Everything the app keeps for its life, in launch order; the splash is the first scene.
 void launch(AppContext& ctx, Size frame) {
-  ExtrasImplDesktop::setFactoryConfig({(ctx.dataDir() / kDeviceIdFileName).string(), ctx.settings().storeUrl,
-                                       [](const std::string& url) { Application::instance().openURL(url); },
-                                       [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); }});
+  ExtrasDesktopConfig extras;
+  extras.deviceIdPath = (ctx.dataDir() / kDeviceIdFileName).string();
+  extras.storeUrl = ctx.settings().storeUrl;
+  extras.openUrl = [](const std::string& url) { Application::instance().openURL(url); };
+  extras.loadAd = [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); };
+  connectDesktopSignIn(ctx.settings(), ctx.dataDir(), extras);
+  ExtrasImplDesktop::setFactoryConfig(std::move(extras));
   MenuSplash::supportContact = ctx.settings().supportContact;
   registerScenes();
   applicationDelegate()->applicationDidFinishLaunching(frame);
@@ -94,6 +84,18 @@ void registerDumpSections(automation::ScriptDriver& driver) {
   });
   driver.registerDumpSectionJson("game", [] {
     return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpTable() : std::string("null");
+  });
+  driver.registerDumpSection("account", [](automation::JsonWriter& w) {
+    w.StartObject();
+    w.Key("loginType");
+    w.Int(userLoginInfo_val.loginType);
+    w.Key("isReady");
+    w.Bool(userLoginInfo_val.isReady);
+    w.Key("userId");
+    w.String(userLoginInfo_val.userId.c_str(), rapidjson::SizeType(userLoginInfo_val.userId.size()));
+    w.Key("loginFailed");
+    w.Bool(GameController::getInstance()->isLoginFailed());
+    w.EndObject();
   });
   driver.registerDumpSectionJson("screen", [] {
     return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpScreen() : std::string("null");

@@ -206,6 +206,8 @@ engine::HttpRequest frameRequest(const ServerCall& call, const BuildSettings& se
   r.body = call.body;
   if (!call.toGameServer()) {
     r.url = settings.probeUrl;
+    r.connectTimeout = kProbeConnectTimeout;
+    r.totalTimeout = kProbeTotalTimeout;
     return r;
   }
   r.url = settings.serverUrl + call.target;

@@ -25,6 +25,7 @@
 // for ordinary values the bytes are those of the old printf templates. Ids and names in paths
 // and queries are percent-encoded.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,11 @@ struct ServerCall {
   std::string body;    // empty: none is sent
   bool toGameServer() const { return id != ServerRequest::ConnectivityProbe; }
 };
+
+// The probe only asks whether the network is there: it gives up long before the client's own
+// time-outs would, so a logout on a dead connection says so in seconds.
+inline constexpr std::chrono::milliseconds kProbeConnectTimeout{5'000};
+inline constexpr std::chrono::milliseconds kProbeTotalTimeout{8'000};
 
 // The platform name every body and the version call carry.
 inline constexpr const char* kPlatform = "Android";
@@ -136,7 +142,8 @@ std::string_view leaderboardPeriodName(int period);
 
 // The frame of every request: the address is the base address of the settings + the call's
 // target (the probe page for the probe), the game server's requests carry "X-AUTH-KEY:" with
-// the access key and "Content-Type:application/json". No completion is set.
+// the access key and "Content-Type:application/json". The probe has time-outs of its own; the
+// others take the client's. No completion is set.
 engine::HttpRequest frameRequest(const ServerCall& call, const BuildSettings& settings);
 
 // Whether the probe reached its page: any answer at all counts, since the probe asks about the

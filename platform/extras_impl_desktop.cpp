@@ -151,9 +151,25 @@ int ExtrasImplDesktop::getCurentYear() { return localNow().tm_year + 1900; }
 
 std::string ExtrasImplDesktop::getAllDaysOfYear(int year) { return calendarDaysOfYear(year); }
 
-// No Google account on the desktop: every request answers as a failed sign-in would on Android.
-void ExtrasImplDesktop::signInWithGoogle() { onGoogleSignInFailed(); }
-void ExtrasImplDesktop::signOutWithGoogle() {}
-void ExtrasImplDesktop::getUserInformationFromGoogle() { onGoogleSignInFailed(); }
+// Without a sign-in service every request answers as a failed sign-in would on Android.
+void ExtrasImplDesktop::signInWithGoogle() {
+  if (config_.google.signIn)
+    config_.google.signIn();
+  else
+    onGoogleSignInFailed();
+}
+
+void ExtrasImplDesktop::signOutWithGoogle() {
+  if (config_.google.signOut) config_.google.signOut();
+}
+
+bool ExtrasImplDesktop::isSignInWithGoogle() { return config_.google.isSignedIn && config_.google.isSignedIn(); }
+
+void ExtrasImplDesktop::getUserInformationFromGoogle() {
+  if (config_.google.requestUserInformation)
+    config_.google.requestUserInformation();
+  else
+    onGoogleSignInFailed();
+}
 
 ExtrasImpl* createExtrasObject(Extras* owner) { return new ExtrasImplDesktop(owner, factoryConfig()); }

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop platform: a random device id kept in a file of the data folder, the build's
 // version, the local clock and calendar, and hooks for what belongs to other layers (opening
-// the store page, pre-loading ads). Sharing and Google sign-in are stand-ins.
+// the store page, pre-loading ads, Google sign-in). Sharing is a stand-in.
 
 #include <functional>
 #include <string>
@@ -13,6 +13,12 @@ struct ExtrasDesktopConfig {
   std::string storeUrl;      // the store page
   std::function<void(const std::string&)> openUrl;
   std::function<void(int kind)> loadAd;
+  // The Google sign-in service (the desktop's stand-in); its results go to the two sign-in
+  // callbacks of platform/google_sign_in.h. Without them every sign-in fails.
+  struct GoogleSignIn {
+    std::function<void()> signIn, signOut, requestUserInformation;
+    std::function<bool()> isSignedIn;
+  } google;
 };
 
 class ExtrasImplDesktop : public ExtrasImpl {
@@ -33,7 +39,7 @@ class ExtrasImplDesktop : public ExtrasImpl {
   std::string getAllDaysOfYear(int year) override;
   void signInWithGoogle() override;
   void signOutWithGoogle() override;
-  bool isSignInWithGoogle() override { return false; }
+  bool isSignInWithGoogle() override;
   void getUserInformationFromGoogle() override;
 
   Extras* owner() const { return owner_; }

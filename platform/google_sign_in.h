@@ -3,8 +3,8 @@
 // callbacks, on the desktop from the stand-in. Both end here; the sign-in flow installs the
 // handlers. Until it does, results are logged and dropped.
 //
-// On Android the activity may call from its UI thread: a handler that touches game state must
-// hand the work over to the main thread itself.
+// On Android the activity calls from its UI thread: a result that arrives on another thread than
+// the engine's is handed to the main thread and reaches its handler in the next frame step.
 
 #include <functional>
 #include <string>

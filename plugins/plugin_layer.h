@@ -1,9 +1,11 @@
 #pragma once
 // The outside services the game registers with at launch: push notifications, Facebook,
 // Google Play Games and the rewarded-video ad networks. On the desktop they are stand-ins that
-// remember what they were asked (for tests and the automation dump) and do nothing else.
+// remember what they were asked (for tests and the automation dump); the social sign-in
+// services are in plugins/social.h.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -21,6 +23,9 @@ class PluginLayer {
   // Asks an ad network to have a rewarded video ready at a location or under an ad name.
   void preloadRewardedVideo(Service network, const std::string& location);
   void preloadAd(int kind);
+
+  // Notes a request to one of the services (the social stand-ins note theirs here).
+  void record(std::string request) { requests_.push_back(std::move(request)); }
 
   // Every request so far, as "init Push", "preload Chartboost Default", ...
   const std::vector<std::string>& requests() const { return requests_; }

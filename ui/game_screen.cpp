@@ -103,8 +103,9 @@ GamePlay::GamePlay(int) {
     gameState_ = table::kStatePopup;
     popups_.show(popup::kSignIn);
   }
-  // 12. An outdated build asks to be updated.
-  if (currentVersionOfGame != kCheckedGameVersion) popups_.show(popup::kUpdateRequired);
+  // 12. An outdated build asks to be updated (a version answer still on its way checks again
+  // when it comes).
+  showUpdateIfRequired();
 
   // 13. The video countdown and the per-frame refresh.
   schedule("updateVideoBtnTimer", [this](float dt) { updateVideoBtnTimer(dt); }, kVideoTick);

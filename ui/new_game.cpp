@@ -1,7 +1,8 @@
 // Starting a game: the game menu (layer 8) that the HUD's game button opens, and the options
 // layer (layer 9) that every game screen opens on, whose start button deals. The options' rows
 // (the draw count and the wild-card choices with their points) come with the new-game options;
-// until then the start button deals with the options as they are stored.
+// until then the start button deals with the options as they are stored. The options' sign-in
+// button is the account's (online/account.cpp).
 #include <string>
 
 #include "app/game_controller.h"
@@ -51,6 +52,14 @@ void GamePlay::addNewGameOptionsContent(PopupFrame& f) {
   summary->setHorizontalAlignment(TextHAlignment::Center);
   summary->setPosition(screenPoint(0, -60));
   addButton(f, "startgamebtn.png", {0.7f * screen_.W, screenPoint(0, -470).y}, GAMEPLAY_HANDLER(btnStartGameCallback));
+  // The sign-in button goes the way the providers say; a signed-in player's record is asked for
+  // again, so that it is ready for this screen's requests.
+  GameController* gc = GameController::getInstance();
+  const bool signedIn = gc->isLogin();
+  account_.loginButton = addButton(f, signedIn ? AccountState::kLogOutPicture : AccountState::kSignInPicture,
+                                   {0.3f * screen_.W, screenPoint(0, -470).y}, GAMEPLAY_HANDLER(btnLoginLogoutCallback));
+  account_.loginButton->setTag(signedIn ? AccountState::kSignedInTag : AccountState::kSignedOutTag);
+  if (signedIn) gc->updateUserInformation();
 }
 
 void GamePlay::btnNewGameCallback(MenuItem*) {

@@ -5,7 +5,7 @@
 // it here and defines it in its own file.
 //
 //   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
-//                  23 (saved game), 27 (sign-in), 28 (update required): the question and the way out
+//                  23 (saved game): the question and the way out
 //   HUD openers    high score, hint, auto finish, shop
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
@@ -16,7 +16,6 @@
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
-#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -59,19 +58,6 @@ void GamePlay::addContinueSavedGameContent(PopupFrame& f) {
   addButton(f, "BtnYes.png", screenPoint(-110, -100), GAMEPLAY_HANDLER(btnOldGameYesCallBack));
 }
 
-void GamePlay::addSignInContent(PopupFrame& f) {
-  // The providers' buttons come with sign-in; playing as a guest needs none.
-  addButton(f, "guest_login.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnLoginCloseCallback));
-}
-
-void GamePlay::addUpdateRequiredContent(PopupFrame& f) {
-  auto* text = addText(f, "Please update to the newest version to continue.", 42, screenPoint(0, 40));
-  text->setBold(true);
-  text->setDimensions({0.78f * (f.panel ? f.panel->getContentSize().width : screen_.W), 0});
-  text->setHorizontalAlignment(TextHAlignment::Center);
-  addButton(f, "Update.png", {screen_.W / 2, screen_.H * 0.3f}, GAMEPLAY_HANDLER(btnUpdateCallback));
-}
-
 void GamePlay::btnOldGameYesCallBack(MenuItem*) {
   playClick();
   popups_.hide(popup::kContinueSavedGame);
@@ -93,21 +79,6 @@ void GamePlay::fetchData() {
 }
 
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
-
-void GamePlay::btnLoginCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kShop, popup::kUpdateRequired}) ||
-      popups_.isConnectionErrorVisible() || isLoadingVisible())
-    return;
-  playClick();
-  gameState_ = table::kStateBlocked;
-  popups_.hide(popup::kSignIn);
-}
-
-void GamePlay::btnUpdateCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isVisible(popup::kShop)) return;
-  playClick();
-  GameController::getInstance()->getExtras()->openAppStore();
-}
 
 // --- HUD openers: their guards and the click ---
 

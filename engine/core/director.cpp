@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/main_thread.h"
 #include "engine/core/node.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
@@ -13,7 +14,10 @@ namespace {
 Director* g_current = nullptr;
 }
 
-Director::Director() : previous_(g_current) { g_current = this; }
+Director::Director() : previous_(g_current) {
+  g_current = this;
+  main_thread::bindToThisThread();
+}
 
 Director::~Director() {
   // Scenes and released nodes reach the scheduler through the current director as they die.
@@ -77,6 +81,8 @@ void Director::step(float dt) {
   events_.dispatchQueued(running_.get());
   if (!paused_) {
     totalTime_ += dt;
+    // What other threads handed over comes first, as a completion would.
+    main_thread::runPending();
     // Index loop: a hook may add another.
     for (size_t i = 0; i < hooks_.size(); ++i) {
       FrameHook hook = hooks_[i].run;

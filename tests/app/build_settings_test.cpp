@@ -83,6 +83,34 @@ TEST_F(BuildSettingsTest, EnvironmentOverridesTheFile) {
   EXPECT_EQ(load.settings.supportContact, BuildSettings{}.supportContact);
 }
 
+// The sign-in stand-ins' players: names may hold spaces and any letters, ids may not.
+TEST_F(BuildSettingsTest, TestIdentitiesOfTheSignInStandIns) {
+  ScopedEnv games("QUINDLE_PLAYGAMES_TEST_ID", "pg-from-env");
+  write("quindle.conf",
+        "facebook_test_id = 1094\n"
+        "facebook_test_name = Ada Lovelace\n"
+        "facebook_test_first_name = Ada\n"
+        "facebook_test_last_name = Lovelace\n"
+        "facebook_test_email = ada@example.org\n"
+        "google_test_id = g-2207\n"
+        "google_test_display_name = Zoë Ünal\n"
+        "playgames_test_title = Codebreaker\n");
+  const BuildSettingsLoad load = loadBuildSettings({}, dir_.path());
+  EXPECT_TRUE(load.errors.empty()) << load.errors.front();
+  EXPECT_EQ(load.settings.facebookTestId, "1094");
+  EXPECT_EQ(load.settings.facebookTestName, "Ada Lovelace");
+  EXPECT_EQ(load.settings.facebookTestLastName, "Lovelace");
+  EXPECT_EQ(load.settings.facebookTestEmail, "ada@example.org");
+  EXPECT_EQ(load.settings.googleTestDisplayName, "Zoë Ünal");
+  EXPECT_EQ(load.settings.googleTestFirstName, "");
+  EXPECT_EQ(load.settings.playGamesTestId, "pg-from-env");
+  EXPECT_EQ(load.settings.playGamesTestTitle, "Codebreaker");
+  EXPECT_EQ(BuildSettings{}.facebookTestId, "") << "every service is off by default";
+
+  write("quindle.conf", "google_test_id = g 2207\n");
+  EXPECT_FALSE(loadBuildSettings({}, dir_.path()).errors.empty()) << "an id goes into request paths: no spaces";
+}
+
 TEST_F(BuildSettingsTest, BadEnvironmentValueIsReportedAndSkipped) {
   ScopedEnv server("QUINDLE_SERVER_URL", "ftp://127.0.0.1/");
   ScopedEnv key("QUINDLE_ACCESS_KEY", "secret with spaces");

@@ -23,6 +23,7 @@
 #include "engine/services/image_info.h"
 #include "engine/services/key_value_store.h"
 #include "app/data_folder.h"
+#include "tests/support/server_process.h"
 
 extern char** environ;
 
@@ -215,28 +216,44 @@ TEST_F(Program, WithoutADisplayTheWindowStopsAtOnceNamingHeadless) {
   }
 }
 
-// The script of the README, as a newcomer runs it on a fresh data folder: the first run, the
-// options' start button, the first moves of the seeded deal, the game menu, the back key.
-TEST_F(Program, TheReadmesFirstScriptPlays) {
+// A script of the README ("# NAME:" opens it), with the files it writes sent to the test's
+// folder; the pictures it takes are listed.
+std::string readmeScript(const std::string& name, const fs::path& dir, std::vector<std::string>& pictures) {
   const std::string readme = readAll(fs::path(QUINDLE_SOURCE_DIR) / "README.md");
-  const size_t start = readme.find("# first.script:");
-  ASSERT_NE(start, std::string::npos) << "README.md has no first.script";
+  const size_t start = readme.find("# " + name + ":");
+  EXPECT_NE(start, std::string::npos) << "README.md has no " << name;
+  if (start == std::string::npos) return {};
   std::istringstream lines(readme.substr(start, readme.find("```", start) - start));
   std::string text, line;
-  std::vector<std::string> pictures;
   while (std::getline(lines, line)) {
     line = line.substr(0, line.find('#'));
-    // Files the script writes go to the test's folder.
     for (const char* command : {"dump ", "screenshot "})
       if (line.rfind(command, 0) == 0) {
         std::string file = line.substr(std::string(command).size());
         file = file.substr(0, file.find(' '));
-        line = command + (dir_ / file).string();
-        if (std::string(command) == "screenshot ") pictures.push_back((dir_ / file).string());
+        line = command + (dir / file).string();
+        if (std::string(command) == "screenshot ") pictures.push_back((dir / file).string());
       }
     text += line + "\n";
   }
-  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", (dir_ / "q").string(), "--script", script(text)});
+  return text;
+}
+
+// A data folder whose quindle.conf names a game server (and probe page) at `url`.
+fs::path dataFolderFor(const fs::path& dir, const std::string& url, const std::string& more = {}) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "quindle.conf") << "server_url = " << url << "\nprobe_url = " << url << "/\n" << more;
+  return dir;
+}
+
+// The script of the README, as a newcomer runs it on a fresh data folder: the first run, the
+// options' start button, the first moves of the seeded deal, the game menu, the back key. No
+// server answers: the game goes on with the stored settings.
+TEST_F(Program, TheReadmesFirstScriptPlays) {
+  std::vector<std::string> pictures;
+  const std::string text = readmeScript("first.script", dir_, pictures);
+  const fs::path data = dataFolderFor(dir_ / "q", "http://127.0.0.1:1");
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", data.string(), "--script", script(text)});
   ASSERT_EQ(r.status, 0) << r.err;
   rapidjson::Document doc;
   const std::string json = readAll(dir_ / "game.json");
@@ -255,6 +272,36 @@ TEST_F(Program, TheReadmesFirstScriptPlays) {
   EXPECT_TRUE(layers["0"]["visible"].GetBool());
   for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
   EXPECT_EQ(pictures.size(), 3u);
+}
+
+// The README's sign-in script against a real local server: a test player of the Facebook
+// stand-in signs in, and the dump's account names them.
+TEST_F(Program, TheReadmesSignInScriptSignsInAgainstALocalServer) {
+  testing_support::ServerProcess server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  std::vector<std::string> pictures;
+  const std::string text = readmeScript("signin.script", dir_, pictures);
+  const fs::path data =
+      dataFolderFor(dir_ / "qs", server.baseUrl(), "facebook_test_id = 1094\nfacebook_test_name = Ada Lovelace\n");
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", data.string(), "--script", script(text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rapidjson::Document doc;
+  const std::string json = readAll(dir_ / "account.json");
+  ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+  EXPECT_EQ(doc["scene"].GetInt(), 4);
+  const auto& account = doc["account"];
+  EXPECT_EQ(account["loginType"].GetInt(), 1);
+  EXPECT_TRUE(account["isReady"].GetBool());
+  EXPECT_EQ(std::string(account["userId"].GetString()), "1094");
+  EXPECT_FALSE(account["loginFailed"].GetBool());
+  EXPECT_EQ(std::string(doc["settings"]["username"].GetString()), "Ada Lovelace");
+  bool underTheAccount = false;
+  for (const auto& req : doc["http"].GetArray())
+    underTheAccount = underTheAccount || std::string(req["url"].GetString()) == server.baseUrl() + "/user/update/1094";
+  EXPECT_TRUE(underTheAccount);
+  for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
+  EXPECT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(server.stop(), 0);
 }
 
 TEST_F(Program, MalformedScriptExitsNonZeroNamingTheLine) {

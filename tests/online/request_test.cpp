@@ -123,6 +123,8 @@ TEST(RequestFrame, TheProbeAsksItsOwnPageWithoutTheKeyOrABody) {
   EXPECT_EQ(r.url, "http://probe.example.org/ping");
   EXPECT_TRUE(r.headers.empty()) << "the access key goes to the game server only";
   EXPECT_TRUE(r.body.empty());
+  EXPECT_EQ(r.connectTimeout, online::kProbeConnectTimeout) << "it gives up sooner than the client would";
+  EXPECT_EQ(r.totalTimeout, online::kProbeTotalTimeout);
 
   engine::HttpResponse refused;
   refused.statusCode = 401;

@@ -112,7 +112,7 @@ TEST_F(GameScreenTest, OnlyTheFirstScreenOfTheProcessOffersToSignIn) {
 }
 
 TEST_F(GameScreenTest, AnyOtherVersionThanThisBuildsAsksForAnUpdate) {
-  for (const char* version : {"", "1.1", "1.10 ", "1.100", "2.0"}) {
+  for (const char* version : {"1.1", "1.10 ", "1.100", "2.0"}) {
     SCOPED_TRACE(std::string("version \"") + version + "\"");
     open({.serverVersion = version});
     EXPECT_TRUE(visible(popup::kUpdateRequired));
@@ -121,8 +121,16 @@ TEST_F(GameScreenTest, AnyOtherVersionThanThisBuildsAsksForAnUpdate) {
     ASSERT_TRUE(h.tapNamed("btnUpdate"));
     EXPECT_EQ(heard(), click());
   }
+  // Nothing below it takes a touch, not even the first run's pages.
+  open({.firstRun = true, .serverVersion = "2.0"});
+  ASSERT_TRUE(h.tapNamed("btnAboutClose"));
+  EXPECT_EQ(x(popup::kHowToPlay), 0);
+  EXPECT_FALSE(visible(popup::kTutorial));
   open({.serverVersion = "1.10"});
   EXPECT_FALSE(visible(popup::kUpdateRequired));
+  open({.serverVersion = ""});
+  EXPECT_FALSE(visible(popup::kUpdateRequired)) << "no answer yet locks no one out";
+  EXPECT_TRUE(screen.pressStart(h) && dealt());
 }
 
 TEST_F(GameScreenTest, ConstructionResetsTheProcessWideValues) {
