@@ -25,11 +25,6 @@ const std::vector<std::string>& MenuSplash::firstPictures() {
   return pictures;
 }
 
-MenuSplash::~MenuSplash() {
-  // The splash's pictures are shown nowhere else: their memory goes with it.
-  for (const std::string& picture : firstPictures()) TextureCache::instance().removeTextureForKey(picture);
-}
-
 MenuSplash::MenuSplash() : visible_(Director::getInstance()->getVisibleSize()) {
   setName("splash");
   const Vec2 centre{visible_.width / 2, visible_.height / 2};

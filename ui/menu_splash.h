@@ -23,7 +23,6 @@ class MenuSplash : public engine::Layer {
   // The pictures of the splash's first frame, to be read before it is built.
   static const std::vector<std::string>& firstPictures();
   MenuSplash();
-  ~MenuSplash() override;
   const char* typeName() const override { return "MenuSplash"; }
 
   void updateLoading(float dt);

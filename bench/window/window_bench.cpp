@@ -1,6 +1,7 @@
 // The real window under Xvfb, as a player's desktop runs it. Starts the game on a display of
 // its own, then prints what a player's machine pays:
-//   - the first frame of the splash after exec, over several fresh starts (median);
+//   - the first frame of the splash after exec, over several starts of a new player (a data
+//     folder never used: the store is made) and of a returning one (median of each);
 //   - resident memory and threads at the dealt table;
 //   - 10 s idle at the table, 10 s of a card dragged at 60 Hz through X's own input (XTest),
 //     10 s idle with the game clock running: CPU time of the game and of the X server, frames
@@ -13,7 +14,7 @@
 //   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep]
 //     --all      every way of drawing: surface, surface with SDL's framebuffer acceleration,
 //                SDL's software renderer with and without it, SDL's opengl renderer
-//     --starts N fresh starts for the first-frame figure (default 5)
+//     --starts N starts of each kind for the first-frame figure (default 5)
 //     --keep     keep the scratch data folders
 //     --first-only  only the first-frame figure
 //     --plain    the program takes neither --renderer nor --frame-log (an older build, to compare
@@ -272,7 +273,7 @@ class Bench {
     fs::remove_all(data);
     const std::string firstDump = (scratch_ / "first.json").string(), dealtDump = (scratch_ / "dealt.json").string();
     const std::string script = (scratch_ / "prepare.script").string();
-    std::ofstream(script) << "wait 5\ntouch @btnAboutClose\ntouch @btnTutoNext\ntouch @btnTutoNext\n"
+    std::ofstream(script) << "wait 5\nsync\ntouch @btnAboutClose\ntouch @btnTutoNext\ntouch @btnTutoNext\n"
                           << "dump " << firstDump << "\ntouch @btnLoginClose\ntouch @btnStartGame\nwait 7.5\n"
                           << "dump " << dealtDump << "\nquit\n";
     const pid_t pid = spawn({program_, "--headless", "--data-dir", data.string(), "--seed", "7", "--window",
@@ -284,12 +285,13 @@ class Bench {
            first.at.count("btnStartGame") && dealt.at.count(dealt.topOfFirstPile);
   }
 
-  // Milliseconds from exec to the first presented frame, or NaN.
-  double firstFrame(const Mode& m, int run) {
+  // Milliseconds from exec to the first presented frame, or NaN. `returning`: the data folder
+  // of the start before is used again.
+  double firstFrame(const Mode& m, int run, bool returning) {
     const std::string log = (scratch_ / ("first-" + std::to_string(run) + ".log")).string();
     fs::remove(log);
     const int64_t t0 = monotonicNs();
-    const pid_t pid = launch(m, "first", log);
+    const pid_t pid = launch(m, "first", log, !returning);
     double ms = NAN;
     for (int i = 0; i < 500 && std::isnan(ms); ++i) {
       const auto frames = readFrames(log);
@@ -315,15 +317,18 @@ class Bench {
 
   void run(const Mode& m, int starts, bool firstOnly) {
     std::printf("\n== %s\n", plain_ ? program_.c_str() : m.name);
-    std::vector<double> firsts;
     if (plain_) starts = 0;
-    for (int i = 0; i < starts; ++i) firsts.push_back(firstFrame(m, i));
-    std::string list;
-    for (double f : firsts) list += (list.empty() ? "" : ", ") + std::to_string(int(std::lround(f)));
-    const double first = median(firsts);
-    if (!plain_)
-      std::printf("first splash frame after exec: %.0f ms (median of %d fresh starts: %s)   goal <= 70 ms: %s\n", first,
-                starts, list.c_str(), first <= 70 ? "met" : "MISSED");
+    for (bool returning : {false, true}) {
+      std::vector<double> firsts;
+      for (int i = 0; i < starts; ++i) firsts.push_back(firstFrame(m, i, returning));
+      std::string list;
+      for (double f : firsts) list += (list.empty() ? "" : ", ") + std::to_string(int(std::lround(f)));
+      const double first = median(firsts);
+      if (starts > 0)
+        std::printf("first splash frame after exec, %s: %.0f ms (median of %d: %s)   goal <= 70 ms: %s\n",
+                    returning ? "returning player" : "new player", first, starts, list.c_str(),
+                    first <= 70 ? "met" : "MISSED");
+    }
     if (firstOnly) return;
 
     Places choices, dealt;
