@@ -162,6 +162,7 @@ int runHeadless(const quindle::LaunchOptions& o) {
   int status = 0;
   {
     Director director;
+    director.setSceneChangedHook([] { TextureCache::instance().dropUnshown(); });
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
     if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
@@ -225,6 +226,8 @@ int runWindow(const quindle::LaunchOptions& o) {
   int status = 0;
   {
     Director director;
+    // A screen's pictures go with it, unless the next shows them too.
+    director.setSceneChangedHook([] { TextureCache::instance().dropUnshown(); });
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
     // The window pauses the frame loop itself when minimised; the delegate hears of it too.

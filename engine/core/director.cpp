@@ -72,6 +72,7 @@ void Director::applyPendingScene() {
   }
   running_->setContentSize(view_.getVisibleSize());
   running_->onEnter();
+  if (sceneChanged_) sceneChanged_();
 }
 
 void Director::step(float dt) {

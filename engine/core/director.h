@@ -69,6 +69,10 @@ class Director {
   ActionManager& getActionManager() { return actions_; }
   EventDispatcher& getEventDispatcher() { return events_; }
 
+  // Called once a scene switch is done and the old scene is gone (the program lets the old
+  // screen's pictures go there).
+  void setSceneChangedHook(std::function<void()> hook) { sceneChanged_ = std::move(hook); }
+
   // A removed node waits here until the end of the frame.
   void releaseLater(std::unique_ptr<Node> node);
   bool isInFrame() const { return inStep_; }
@@ -90,6 +94,7 @@ class Director {
     std::function<bool()> busy;
   };
   std::vector<Hook> hooks_;
+  std::function<void()> sceneChanged_;
   int nextHookId_ = 1;
   double interval_ = 1.0 / 60;
   double totalTime_ = 0;

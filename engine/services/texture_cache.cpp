@@ -29,7 +29,12 @@ std::unique_ptr<Texture> HeaderTextureLoader::createFromPixels(const std::string
   return std::make_unique<Texture>(name, width, height);
 }
 
-TextureCache::TextureCache() : loader_(std::make_unique<HeaderTextureLoader>()) {}
+namespace {
+bool g_cacheAlive = false;
+}
+
+TextureCache::TextureCache() : loader_(std::make_unique<HeaderTextureLoader>()) { g_cacheAlive = true; }
+TextureCache::~TextureCache() { g_cacheAlive = false; }
 
 TextureCache& TextureCache::instance() {
   static TextureCache cache;
@@ -65,6 +70,7 @@ void TextureCache::setLoader(std::unique_ptr<TextureLoader> loader) {
   // still draw them.
   Node::invalidateDrawCaches();
   textures_.clear();
+  shownBy_.clear();
   missing_.clear();
   loader_ = loader ? std::move(loader) : std::make_unique<HeaderTextureLoader>();
 }
@@ -103,13 +109,42 @@ Texture* TextureCache::addTexture(const std::string& key, std::unique_ptr<Textur
 
 void TextureCache::removeTextureForKey(const std::string& key) {
   Node::invalidateDrawCaches();
-  textures_.erase(key);
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    shownBy_.erase(it->second->serial());
+    textures_.erase(it);
+  }
+}
+
+void TextureCache::hold(const Texture* texture) {
+  if (texture) ++shownBy_[texture->serial()];
+}
+
+void TextureCache::letGo(uint64_t serial) {
+  if (!g_cacheAlive) return;  // sprites of static scenes may go after the cache
+  if (auto it = shownBy_.find(serial); it != shownBy_.end() && it->second > 0) --it->second;
+}
+
+size_t TextureCache::dropUnshown() {
+  size_t dropped = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    auto shown = shownBy_.find(it->second->serial());
+    if (shown != shownBy_.end() && shown->second == 0) {
+      shownBy_.erase(shown);
+      it = textures_.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  if (dropped) Node::invalidateDrawCaches();
+  return dropped;
 }
 
 void TextureCache::removeAll() {
   dropPrefetched();
   Node::invalidateDrawCaches();
   textures_.clear();
+  shownBy_.clear();
   missing_.clear();
 }
 

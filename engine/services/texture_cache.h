@@ -69,6 +69,13 @@ class TextureCache {
   // Adds a texture made in memory (rendered text, generated pictures) under a key.
   Texture* addTexture(const std::string& key, std::unique_ptr<Texture> texture);
   void removeTextureForKey(const std::string& key);
+  // Sprites say which pictures they show, so that pictures no screen shows any more can go.
+  // letGo is by the texture's serial: a sprite that outlives the texture lets go of nothing.
+  void hold(const Texture* texture);
+  void letGo(uint64_t serial);
+  // Drops the pictures that were shown and are shown no more (after a scene change: the old
+  // screen's pictures); pictures never shown (preloaded ones) stay. Returns how many went.
+  size_t dropUnshown();
   void removeAll();
   const std::set<std::string>& missing() const { return missing_; }
 
@@ -79,6 +86,7 @@ class TextureCache {
 
  private:
   TextureCache();
+  ~TextureCache();
   void dropPrefetched();
   Texture* store(const std::string& name, std::unique_ptr<Texture> tex, const std::string& why);
   std::unique_ptr<TextureLoader> loader_;
@@ -88,6 +96,7 @@ class TextureCache {
     std::shared_ptr<std::string> why;
   };
   std::map<std::string, Reading> reading_;
+  std::map<uint64_t, int> shownBy_;  // sprites showing a texture of this cache, by serial
   std::map<std::string, std::unique_ptr<Texture>> textures_;
   std::map<std::string, std::pair<std::string, Rect>> frames_;
   std::set<std::string> missing_;
