@@ -69,6 +69,11 @@ class Includes(unittest.TestCase):
         ("game/a.cpp", "#include <SDL.h>", False),
         ("game/a.cpp", '#include "../ui/b.h"', False),  # a relative path is the file it names
         ("game/solver/a.cpp", '#include "ui/b.h"', False),  # a folder inside a room is that room
+        ("game/solver/a.cpp", '#include "engine/core/b.h"', False),  # the solver is pure
+        ("game/solver/a.cpp", '#include "game/b.h"', False),
+        ("game/solver/runner/a.cpp", '#include "engine/core/b.h"', True),
+        ("game/solver/runner/a.cpp", '#include "engine/nodes/b.h"', False),
+        ("game/a.cpp", '#include "game/solver/b.h"', True),
         ("app/a.cpp", '#include "game/b.h"', False),
         ("app/a.cpp", '#include "main/b.h"', False),
         ("ui/a.cpp", '#include "game/b.h"', True),
