@@ -195,6 +195,8 @@ bool Node::isVisibleInTree() const {
 void Node::setLocalZOrder(int z) {
   if (z == localZ_) return;
   localZ_ = z;
+  // A node whose z changed comes after the siblings that already share its new z.
+  orderOfArrival_ = nextArrival();
   markParentDirty();
   markDrawChanged();
 }
