@@ -34,40 +34,59 @@ bool isRendererName(std::string_view name) { return name == "surface" || name ==
 
 std::string launchUsage() {
   return "usage: quindle [options]\n"
-         "  --headless          run a script without a window, in simulated time\n"
-         "  --demo              open the engine's demo scene instead of the splash and menu\n"
-         "  --window WxH        window size in pixels (default 540x960, fitted to the display)\n"
-         "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
-         "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
-         "  --seed N            seed every random choice with N instead of the time\n"
-         "  --script FILE       run an automation script in simulated time (in the window\n"
-         "                      too, without --headless; screenshots are then window-sized)\n"
-         "  --renderer NAME     how the window draws: surface (default: only what changed, in\n"
-         "                      its own pixels), software or opengl (SDL's renderers, whole\n"
-         "                      frames); also $QUINDLE_RENDERER\n"
-         "  --frame-log FILE    write a line for every frame the window presents: its number,\n"
-         "                      CLOCK_MONOTONIC nanoseconds, pixels and rectangles presented\n"
-         "  --version           print the version and exit\n"
-         "  --help              print this and exit\n";
+         "  --headless        run a script without a window, in simulated time\n"
+         "  --demo            open the engine's demo scene instead of the splash and menu\n"
+         "  --window WxH      window size in pixels (default 540x960, fitted to the\n"
+         "                    display)\n"
+         "  --data-dir DIR    folder of the settings store, device id and quindle.conf\n"
+         "  --config FILE     settings of the build (default DIR/quindle.conf)\n"
+         "  --seed N          seed every random choice with N instead of the time\n"
+         "  --script FILE     run an automation script in simulated time (in the window\n"
+         "                    too, without --headless; screenshots are window-sized)\n"
+         "  --renderer NAME   how the window draws: surface (the default: only what\n"
+         "                    changed, in its own pixels), software or opengl (SDL's\n"
+         "                    renderers, whole frames); also $QUINDLE_RENDERER\n"
+         "  --frame-log FILE  write a line for every frame the window presents: its\n"
+         "                    number, CLOCK_MONOTONIC nanoseconds, pixels and\n"
+         "                    rectangles presented\n"
+         "  --version         print the version and exit\n"
+         "  --help            print this and exit\n";
 }
 
 std::string launchHelp(const std::string& dataDir) {
+  const std::string store = kStoreFileName;
   std::string s = launchUsage();
   s += "\nData folder: " + dataDir +
        "\n  --data-dir DIR, else $QUINDLE_DATA_DIR, else $XDG_DATA_HOME/quindle, else\n"
        "  ~/.local/share/quindle. It holds:\n"
-       "  " + std::string(kStoreFileName) +
-       "          the settings, statistics and saved game (SQLite, table kv of key and value;\n"
-       "                      sqlite3 " + std::string(kStoreFileName) + " \"SELECT key, CAST(value AS TEXT) FROM kv\")\n"
-       "  " + std::string(kDeviceIdFileName) + "           this installation's id\n"
-       "  " + std::string(BuildSettings::kFileName) + "        the settings of the build, key = value lines (or --config FILE):\n";
+       "  " + store + "        the settings, statistics and saved game (SQLite, table kv\n"
+       "                    of key and value):\n"
+       "                    sqlite3 " + store + " \"SELECT key, CAST(value AS TEXT) FROM kv\"\n"
+       "  " + std::string(kDeviceIdFileName) + "         this installation's id\n"
+       "  " + std::string(BuildSettings::kFileName) +
+       "      the settings of the build, key = value lines (or --config\n"
+       "                    FILE); each key may also come from the variable beside it:\n";
+  size_t width = 0;
+  for (const BuildSettingName& n : buildSettingNames()) width = std::max(width, std::string_view(n.key).size());
   for (const BuildSettingName& n : buildSettingNames()) {
     std::string key = n.key;
-    key.resize(std::max<size_t>(key.size(), 18), ' ');
-    s += "                        " + key + "also $" + n.envName + "\n";
+    key.resize(width + 2, ' ');
+    s += "    " + key + "$" + n.envName + "\n";
   }
-  s += "\nOther environment: $QUINDLE_RENDERER (as --renderer); SDL's own ($SDL_VIDEODRIVER,\n"
-       "$SDL_AUDIODRIVER, $SDL_FRAMEBUFFER_ACCELERATION).\n"
+  // The store's text encoding trips a hand edit: a bool is the key name followed by the word.
+  s += "\nThe player's settings in " + store +
+       " (a bool is stored as the key followed by\n"
+       "true or false, isSFXEnable as isSFXEnabletrue; an int as decimal text):\n"
+       "    isSFXEnable, isAutoHintEnable  sound effects, the automatic hint (bool)\n"
+       "    GameMode                       cards turned from the stock, 1 or 3\n"
+       "    WildCardMode                   wild cards: 1 none, 2 at home, 3 shuffled in\n"
+       "    TotalWildCard_                 wild cards a deal, 1 or 2\n"
+       "    unlimitedwildcard              a wild card sent home plays again (bool)\n"
+       "    CurTheme, CurCardTheme         the background, the card back\n"
+       "    CardFront                      the card face\n"
+       "    totalWildCard                  the player's stock of wild cards\n";
+  s += "\nOther environment: $QUINDLE_RENDERER (as --renderer); SDL's own\n"
+       "($SDL_VIDEODRIVER, $SDL_AUDIODRIVER, $SDL_FRAMEBUFFER_ACCELERATION).\n"
        "\nScript commands (--script FILE, one a line):\n";
   s += engine::automation::scriptHelp();
   return s;

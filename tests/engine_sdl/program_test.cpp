@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "engine/automation/script.h"
 #include "engine/services/image_info.h"
 #include "engine/services/key_value_store.h"
+#include "app/build_settings.h"
 #include "app/data_folder.h"
 #include "tests/support/server_process.h"
 
@@ -113,6 +116,21 @@ TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   for (const char* text : {"$QUINDLE_DATA_DIR", "$XDG_DATA_HOME/quindle", "quindle.db", "quindle.conf", "device_id",
                            "server_url", "$QUINDLE_SERVER_URL", "$QUINDLE_ACCESS_KEY", "$QUINDLE_RENDERER"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  // Every setting of the build beside its variable, the store's encoding, and a terminal's width.
+  std::vector<std::string> words;  // each line's words
+  std::vector<std::vector<std::string>> lines;
+  for (std::istringstream all(help.out); std::getline(all, words.emplace_back());) {
+    std::istringstream line(words.back());
+    lines.emplace_back(std::istream_iterator<std::string>(line), std::istream_iterator<std::string>());
+  }
+  for (const BuildSettingName& n : buildSettingNames())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::vector<std::string>{n.key, "$" + std::string(n.envName)}),
+              lines.end())
+        << n.key;
+  for (const char* text : {"isSFXEnabletrue", "GameMode", "WildCardMode", "TotalWildCard_", "CardFront"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  for (size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LE(end - at, 80u) << help.out.substr(at, end - at);
   // Every script command.
   using engine::automation::CommandKind;
   for (int k = int(CommandKind::Wait); k <= int(CommandKind::Quit); ++k) {
