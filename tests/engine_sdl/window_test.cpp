@@ -130,6 +130,26 @@ TEST_F(Window, MinimisingPausesAndRestoringResumes) {
   EXPECT_EQ(log_, (std::vector<std::string>{"began 133,1146"}));
 }
 
+// A phone sends the app away without a window event; minimised on top of that, or brought back
+// twice, it is still one trip each way.
+TEST_F(Window, TheSystemsBackgroundPausesOnceAndItsReturnResumes) {
+  int background = 0, foreground = 0;
+  window_->onEnterBackground = [&] { ++background; };
+  window_->onEnterForeground = [&] { ++foreground; };
+  inject::appEvent(true);
+  frame();
+  EXPECT_TRUE(director_->isPaused());
+  inject::minimized();
+  frame();
+  EXPECT_EQ(background, 1);
+  inject::appEvent(false);
+  frame();
+  EXPECT_FALSE(director_->isPaused());
+  inject::restored();
+  frame();
+  EXPECT_EQ(foreground, 1);
+}
+
 TEST_F(Window, ScreenshotsAtTheWindowSizeOrTheDesignSize) {
   const std::string path = "/tmp/quindle_window_shot_" + std::to_string(getpid()) + ".png";
   std::string error;

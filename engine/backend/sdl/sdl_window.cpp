@@ -250,6 +250,23 @@ WindowRenderer SdlWindow::renderer() const { return impl_->mode; }
 Size SdlWindow::frameSize() const { return impl_->pixelSize(); }
 uint64_t SdlWindow::framesPresented() const { return impl_->presented; }
 
+void SdlWindow::enterBackground(Director& director) {
+  if (impl_->minimized) return;
+  impl_->minimized = true;
+  impl_->mouseDown = false;
+  director.getEventDispatcher().cancelAllTouches();
+  director.pause();
+  if (onEnterBackground) onEnterBackground();
+}
+
+void SdlWindow::enterForeground(Director& director) {
+  if (!impl_->minimized) return;
+  impl_->minimized = false;
+  director.resume();
+  impl_->exposed = true;
+  if (onEnterForeground) onEnterForeground();
+}
+
 void SdlWindow::pollEvents(Director& director) {
   EventDispatcher& events = director.getEventDispatcher();
   fitView(director, frameSize());
@@ -304,19 +321,19 @@ void SdlWindow::pollEvents(Director& director) {
       case SDL_TEXTINPUT:
         events.queueText(e.text.text);
         break;
+      // A phone's system sends the app away and back with these (SDL's Android activity), a
+      // desktop by minimising and restoring the window: the same trip either way.
+      case SDL_APP_WILLENTERBACKGROUND:
+        enterBackground(director);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground(director);
+        break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !impl_->minimized) {
-          impl_->minimized = true;
-          impl_->mouseDown = false;
-          events.cancelAllTouches();
-          director.pause();
-          if (onEnterBackground) onEnterBackground();
-        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                   impl_->minimized) {
-          impl_->minimized = false;
-          director.resume();
-          impl_->exposed = true;
-          if (onEnterForeground) onEnterForeground();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          enterBackground(director);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          enterForeground(director);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           // Uncovered: our pixels are still there to show; a renderer's back buffer is not.
           impl_->exposed = true;

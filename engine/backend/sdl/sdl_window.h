@@ -80,7 +80,8 @@ class SdlWindow {
   // closing the window still ends the director. True when something was presented.
   bool showFrame(Director& director);
 
-  // Called when the window is minimised and restored (after the director paused or resumed).
+  // Called when the window is minimised and restored, or the system sends the app to the
+  // background and back (after the director paused or resumed); once for each trip.
   std::function<void()> onEnterBackground;
   std::function<void()> onEnterForeground;
   // Called after every presented frame.
@@ -95,6 +96,8 @@ class SdlWindow {
   struct Impl;
   explicit SdlWindow(std::unique_ptr<Impl> impl);
   void pollEvents(Director& director);
+  void enterBackground(Director& director);
+  void enterForeground(Director& director);
   bool present(Director& director);
   std::unique_ptr<Impl> impl_;
 };
