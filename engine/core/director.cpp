@@ -91,6 +91,7 @@ void Director::step(float dt) {
     }
     scheduler_.update(dt);
     actions_.update(dt);
+    scheduler_.updatePassive(dt);
   }
   flushReleased();
   events_.flushRetired();

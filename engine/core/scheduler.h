@@ -3,7 +3,8 @@
 // replaces the old timer, unscheduling an unknown key does nothing. A timer added during an
 // update first runs in the next one. Timers of a node that is not in the running scene, or is
 // paused, do not advance. A passive timer runs in every frame but asks for none: the window
-// sleeps while only passive timers are left.
+// sleeps while only passive timers are left. It runs last in its frame (updatePassive, after
+// the actions), so what it shows is what the frame left behind.
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,9 @@ class Scheduler {
   // infinity when there is none. Passive timers do not count.
   double timeToNextCall() const;
 
+  // The timers of a frame, then (after the actions) its passive timers.
   void update(double dt);
+  void updatePassive(double dt);
 
  private:
   struct Timer {
@@ -41,13 +44,16 @@ class Scheduler {
     bool firstDone = false;
     bool dead = false;
     bool passive = false;
+    uint64_t bornStep = 0;  // the frame it was added in (step_ then)
   };
+  void run(double dt, bool passive);
   Timer* find(const Node* target, const std::string& key);
   void kill(Timer& t);
 
   std::vector<Timer> timers_;
   std::vector<Timer> added_;  // scheduled while updating
   bool updating_ = false;
+  uint64_t step_ = 0;  // frames begun
 };
 
 }  // namespace engine
