@@ -1,4 +1,5 @@
 // The desktop entry: a window, or a headless run driven by an automation script.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -213,6 +214,9 @@ int runWindow(const quindle::LaunchOptions& o) {
       // The sound device once the first picture is up: looking for one can take a while.
       if (f.number == 1) AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
     };
+  // Pictures decoded, scaled and let go leave free holes all over the heap; glibc keeps them
+  // mapped unless asked. Asked when the window rests after a burst of frames.
+  if (window) window->onSettle = [] { malloc_trim(0); };
   if (!window) {
     std::fprintf(stderr,
                  "quindle: %s\n"

@@ -11,12 +11,13 @@
 // then clicked through the sign-in choice and the options' start button as a player would.
 // Figures only, no pass or fail: the goals are printed beside them.
 //
-//   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep]
+//   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep] [--memory]
 //     --all      every way of drawing: surface, surface with SDL's framebuffer acceleration,
 //                SDL's software renderer with and without it, SDL's opengl renderer
 //     --starts N starts of each kind for the first-frame figure (default 5)
 //     --keep     keep the scratch data folders
 //     --first-only  only the first-frame figure
+//     --memory   also where the resident memory at the table lies (the largest mappings)
 //     --plain    the program takes neither --renderer nor --frame-log (an older build, to compare
 //                with): CPU and memory only
 // rapidjson before Xlib, whose macros (True, False, Bool) would clash with it.
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +114,29 @@ std::string statusField(pid_t pid, const std::string& field) {
       return v;
     }
   return "?";
+}
+
+// The resident kilobytes of each mapped file (anonymous memory, the heap and the stack by
+// their kind), largest first.
+std::vector<std::pair<long, std::string>> residentByMapping(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::map<std::string, long> kb;
+  std::string line, name;
+  while (std::getline(in, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, dev, inode;
+      fields >> range >> perms >> offset >> dev >> inode;
+      std::getline(fields >> std::ws, name);
+      if (name.empty()) name = "[anonymous]";
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kb[name] += std::atol(line.c_str() + 4);
+    }
+  }
+  std::vector<std::pair<long, std::string>> sorted;
+  for (const auto& [n, k] : kb) sorted.push_back({k, n});
+  std::sort(sorted.rbegin(), sorted.rend());
+  return sorted;
 }
 
 struct Frame {
@@ -251,8 +276,8 @@ void click(Display* d, Point p) {
 
 class Bench {
  public:
-  Bench(std::string program, fs::path scratch, Xvfb& x, bool plain)
-      : program_(std::move(program)), scratch_(std::move(scratch)), x_(x), plain_(plain) {}
+  Bench(std::string program, fs::path scratch, Xvfb& x, bool plain, bool memory)
+      : program_(std::move(program)), scratch_(std::move(scratch)), x_(x), plain_(plain), memory_(memory) {}
 
   // `fresh`: a data folder never used (the first run of a new player).
   pid_t launch(const Mode& m, const std::string& tag, const std::string& frameLog, bool fresh = true) {
@@ -357,6 +382,11 @@ class Bench {
     const double rssMb = std::atof(rss.c_str()) / 1024;
     std::printf("resident memory at the dealt table: %.1f MB, %s threads   goal < 50 MB: %s\n", rssMb, threads.c_str(),
                 rssMb < 50 ? "met" : "MISSED");
+    if (memory_) {
+      const auto mappings = residentByMapping(pid);
+      for (size_t i = 0; i < mappings.size() && i < 15; ++i)
+        std::printf("  %8.1f MB  %s\n", double(mappings[i].first) / 1024, mappings[i].second.c_str());
+    }
 
     auto idle = [](double s) { sleepFor(s); };
     Phase still = measure(pid, 10, idle);
@@ -412,13 +442,13 @@ class Bench {
   std::string program_;
   fs::path scratch_;
   Xvfb& x_;
-  bool plain_;
+  bool plain_, memory_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool all = false, keep = false, firstOnly = false, plain = false;
+  bool all = false, keep = false, firstOnly = false, plain = false, memory = false;
   int starts = 5;
   std::string program = QUINDLE_BIN;
   for (int i = 1; i < argc; ++i) {
@@ -427,10 +457,11 @@ int main(int argc, char** argv) {
     else if (a == "--keep") keep = true;
     else if (a == "--first-only") firstOnly = true;
     else if (a == "--plain") plain = true;
+    else if (a == "--memory") memory = true;
     else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
     else if (a == "--program" && i + 1 < argc) program = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep]\n");
+      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep] [--memory]\n");
       return 2;
     }
   }
@@ -454,7 +485,7 @@ int main(int argc, char** argv) {
     modes.push_back({"SDL software renderer, framebuffer acceleration on", "software", "1"});
     modes.push_back({"SDL opengl renderer (llvmpipe)", "opengl", nullptr});
   }
-  Bench bench(program, scratch, x, plain);
+  Bench bench(program, scratch, x, plain, memory);
   for (const Mode& m : modes) bench.run(m, starts, firstOnly);
   if (!keep) fs::remove_all(scratch);
   return 0;

@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_event_injector.h"
 #include "engine/backend/sdl/sdl_window.h"
+#include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/sprite.h"
@@ -203,6 +204,20 @@ TEST_F(Window, TheLoopSleepsUntilTheNextTimer) {
   EXPECT_EQ(window_->framesPresented(), 1u);
   EXPECT_LE(steps, 4);              // the first frame, the timer's, and a spare for rounding
   EXPECT_GE(stepped, 0.3 - 1e-3);   // the timer kept its time through the sleep
+}
+
+// After a burst of frames (here a second of a moving node) the resting window settles once;
+// the ticks of a timer alone, a frame each, do not settle it.
+TEST_F(Window, TheWindowSettlesOnceAfterABurstNotAfterEachTick) {
+  Node* scene = director_->getRunningScene();
+  int settled = 0;
+  window_->onSettle = [&settled] { ++settled; };
+  Node* mover = scene->addChild(ColorLayer::create({255, 255, 255, 255}, {50, 50}));
+  mover->runAction(MoveBy::create(1.0, {100, 0}));
+  scene->schedule("tick", [](float) {}, 0.3f);
+  scene->scheduleOnce("end", [&](float) { director_->end(); }, 2.5f);
+  window_->run(*director_);
+  EXPECT_EQ(settled, 1);
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheDirector) {

@@ -106,13 +106,13 @@ void SdlCanvas::drawQuad(const Quad& q) {
 }
 
 void SdlCanvas::Impl::drawPixels(const Quad& quad) {
-  const SDL_Surface* src = nullptr;
   sdl::TextureData* data = nullptr;
   if (quad.texture) {
     data = dynamic_cast<sdl::TextureData*>(quad.texture->backendData());
-    if (!data || !data->pixels()) return;
-    src = data->pixels();
+    if (!data || data->width() <= 0 || data->height() <= 0) return;
   }
+  // The picture's own pixels, read now if they went while the window rested.
+  auto pixels = [&data]() -> const SDL_Surface* { return data ? data->pixels() : nullptr; };
   // The game marks pictures with opacities of 253 and 254, which look opaque: they are drawn
   // opaque, as a renderer does, so their pixels can be copied.
   Quad q = quad;
@@ -121,6 +121,9 @@ void SdlCanvas::Impl::drawPixels(const Quad& quad) {
   const AffineTransform& t = q.toWorld;
   if (t.b != 0 || t.c != 0) {
     // Turned quads (a shaking card, a spinning particle) are sampled where they land.
+    if (data) data->drawnAsItIs();
+    const SDL_Surface* src = pixels();
+    if (data && !src) return;
     sdl::rasterQuad(surface, cut, q, scale, src);
     return;
   }
@@ -132,13 +135,13 @@ void SdlCanvas::Impl::drawPixels(const Quad& quad) {
   const int x0 = edge(std::min(xa, xb)), x1 = edge(std::max(xa, xb));
   const int y0 = edge(std::min(ya, yb)), y1 = edge(std::max(ya, yb));
   if (x1 <= x0 || y1 <= y0) return;
-  if (!src) {
+  if (!data) {
     sdl::rasterFill(surface, cut, {x0, y0, x1 - x0, y1 - y0}, q.color, q.blend);
     return;
   }
   SDL_Rect from{int(std::lround(q.source.getMinX())), int(std::lround(q.source.getMinY())),
                 int(std::lround(q.source.size.width)), int(std::lround(q.source.size.height))};
-  const SDL_Rect whole{0, 0, src->w, src->h};
+  const SDL_Rect whole{0, 0, data->width(), data->height()};
   if (!SDL_IntersectRect(&from, &whole, &from)) return;
   const bool mirrorX = q.flipX != (t.a < 0), mirrorY = q.flipY != (t.d < 0);
   const int w = x1 - x0, h = y1 - y0;
@@ -147,10 +150,13 @@ void SdlCanvas::Impl::drawPixels(const Quad& quad) {
     // and art drawn one to one stay sharp.
     from.w = std::min(from.w, w);
     from.h = std::min(from.h, h);
+    data->drawnAsItIs();
+    const SDL_Surface* src = pixels();
+    if (!src) return;
     sdl::rasterCopy(surface, cut, x0, y0, src, from, q.color, q.blend, &data->opaqueRuns());
     return;
   }
-  const auto scaled = sdl::ScaledPictures::instance().get(q.texture->serial(), src, from, w, h, mirrorX, mirrorY);
+  const auto scaled = sdl::ScaledPictures::instance().get(q.texture->serial(), pixels, from, w, h, mirrorX, mirrorY);
   if (!scaled.surface) return;
   sdl::rasterCopy(surface, cut, x0, y0, scaled.surface, {0, 0, w, h}, q.color, q.blend, scaled.runs);
 }
@@ -174,7 +180,7 @@ bool SdlCanvas::Impl::hides(const DrawItem& item, const SDL_Rect& area) {
   if (!q.texture) return true;
   auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
   // Scaling keeps a picture whose every pixel is opaque opaque.
-  return data && data->pixels() && data->opaqueRuns().all;
+  return data && data->allOpaque();
 }
 
 void SdlCanvas::Impl::drawWithRenderer(const Quad& q) {

@@ -5,6 +5,7 @@
 // renderer). Design units map to pixels by a scale, y up, the lower left of the visible area at
 // the bottom-left pixel.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class SdlCanvas : public Renderer {
 
 // Forgets the pictures scaled to the sizes they were drawn at; they are made again when drawn.
 void dropScaledPictures();
+
+// Large pictures (a megabyte of pixels or more) drawn only through scaled copies let their own
+// pixels go; they are read again from their file's bytes, kept for that, when a new size needs
+// them. The window does this when it rests. Returns the bytes let go.
+size_t releaseScaledOriginals();
 
 // Draws the running scene into a fresh offscreen canvas at one pixel per design unit (the
 // visible size) or at `scale`, and writes it as a PNG.

@@ -36,11 +36,28 @@ struct TextureData : Texture::BackendData {
   ~TextureData() override;
   // The pixels (ARGB8888), read now if they were not yet; null when the file cannot be read.
   SDL_Surface* pixels();
+  // The size, known without decoding.
+  int width() const { return surface_ ? surface_->w : info_.width; }
+  int height() const { return surface_ ? surface_->h : info_.height; }
   // Made on first need.
   const OpaqueRuns& opaqueRuns() {
     if (!runs) runs = std::make_unique<OpaqueRuns>(OpaqueRuns::of(pixels()));
     return *runs;
   }
+  // Every pixel opaque; kept when the pixels go.
+  bool allOpaque() {
+    if (allOpaque_ < 0) allOpaque_ = pixels() && opaqueRuns().all ? 1 : 0;
+    return allOpaque_ == 1;
+  }
+  // A large picture that is shown only through scaled copies needs its own pixels only to make
+  // another copy (a new window size): they may go while it rests, and are read again from the
+  // file's bytes, kept for that, when needed. Drawn as it is, it keeps them.
+  static constexpr size_t kReleasableBytes = size_t(1) << 20;
+  bool large() const { return size_t(info_.width) * size_t(info_.height) * 4 >= kReleasableBytes; }
+  void drawnAsItIs() { drawnAsItIs_ = true; }
+  // Lets the pixels go if the picture may; true when they went.
+  bool releasePixels();
+  bool decoded() const { return surface_ != nullptr; }
   std::vector<std::pair<uint64_t, SDL_Texture*>> perRenderer;  // keyed by renderer serial
   std::unique_ptr<OpaqueRuns> runs;
 
@@ -50,7 +67,10 @@ struct TextureData : Texture::BackendData {
   PictureInfo info_;
   uint64_t serial_ = 0;
   bool tried_ = false;
+  bool drawnAsItIs_ = false;
+  int allOpaque_ = -1;  // unknown
 };
+
 
 // Renderers are numbered for the process; textures of a destroyed renderer are gone with it.
 uint64_t registerRenderer();

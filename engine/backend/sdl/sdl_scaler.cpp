@@ -163,8 +163,8 @@ void ScaledPictures::clear() {
   bytes_ = 0;
 }
 
-ScaledPictures::Scaled ScaledPictures::get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width,
-                                           int height, bool mirrorX, bool mirrorY) {
+ScaledPictures::Scaled ScaledPictures::get(uint64_t serial, const std::function<const SDL_Surface*()>& source,
+                                           const SDL_Rect& from, int width, int height, bool mirrorX, bool mirrorY) {
   std::vector<Entry>& list = bySerial_[serial];
   for (Entry& e : list)
     if (e.width == width && e.height == height && e.mirrorX == mirrorX && e.mirrorY == mirrorY &&
@@ -172,6 +172,8 @@ ScaledPictures::Scaled ScaledPictures::get(uint64_t serial, const SDL_Surface* s
       e.lastUsed = frame_;
       return {e.surface, e.runs.get()};
     }
+  const SDL_Surface* src = source();
+  if (!src) return {};
   SDL_Surface* s = resample(src, from, width, height, mirrorX, mirrorY);
   if (!s) return {};
   ++made_;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +32,10 @@ class ScaledPictures {
     const SDL_Surface* surface = nullptr;  // null if no memory
     const OpaqueRuns* runs = nullptr;
   };
-  // The scaled copy of `from` of the picture `serial`; made on first use.
-  Scaled get(uint64_t serial, const SDL_Surface* src, const SDL_Rect& from, int width, int height, bool mirrorX,
-             bool mirrorY);
+  // The scaled copy of `from` of the picture `serial`; made on first use from the pixels that
+  // `source` gives (asked for only then; null: no copy).
+  Scaled get(uint64_t serial, const std::function<const SDL_Surface*()>& source, const SDL_Rect& from, int width,
+             int height, bool mirrorX, bool mirrorY);
   // A picture is gone: its copies go too. Safe at any time, even as the process ends.
   static void forget(uint64_t serial);
   // A frame begins: copies unused for long may go when the budget is full.

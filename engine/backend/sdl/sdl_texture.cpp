@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_internal.h"
 #include "engine/backend/sdl/sdl_scaler.h"
@@ -30,7 +32,18 @@ uint64_t registerRenderer() {
 void unregisterRenderer(uint64_t serial) { liveRenderers().erase(serial); }
 bool isRendererAlive(uint64_t serial) { return liveRenderers().count(serial) != 0; }
 
+// Decoded pictures that may let their pixels go. Prefetching decodes on other threads.
+std::mutex g_releasablesLock;
+std::set<TextureData*>& releasables() {
+  static std::set<TextureData*> all;
+  return all;
+}
+
 TextureData::~TextureData() {
+  {
+    std::lock_guard lock(g_releasablesLock);
+    releasables().erase(this);
+  }
   for (auto& [serial, t] : perRenderer)
     if (isRendererAlive(serial)) SDL_DestroyTexture(t);
   SDL_FreeSurface(surface_);
@@ -39,11 +52,27 @@ TextureData::~TextureData() {
 
 SDL_Surface* TextureData::pixels() {
   if (tried_) return surface_;
+  const bool keepBytes = large() && !bytes_.empty();
   tried_ = true;
   surface_ = decodePicture(bytes_, info_);
   if (!surface_) std::fprintf(stderr, "quindle: picture \"%s\" cannot be decoded\n", name_.c_str());
-  std::string().swap(bytes_);  // the file's bytes are not needed again
+  if (surface_ && keepBytes) {
+    std::lock_guard lock(g_releasablesLock);
+    releasables().insert(this);
+  } else {
+    std::string().swap(bytes_);  // the file's bytes are not needed again
+  }
   return surface_;
+}
+
+bool TextureData::releasePixels() {
+  if (!surface_ || bytes_.empty() || drawnAsItIs_ || !perRenderer.empty()) return false;
+  allOpaque();  // known from now on without the pixels
+  runs.reset();
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  tried_ = false;
+  return true;
 }
 
 SDL_Texture* textureFor(const Texture& tex, SDL_Renderer* renderer, uint64_t serial) {
@@ -69,6 +98,26 @@ SDL_Surface* toRGBA(SDL_Surface* src) {
 }
 
 }  // namespace sdl
+
+size_t releaseScaledOriginals() {
+  std::set<sdl::TextureData*> decoded;
+  {
+    std::lock_guard lock(sdl::g_releasablesLock);
+    decoded.swap(sdl::releasables());  // each comes back when it is read again
+  }
+  size_t bytes = 0;
+  std::vector<sdl::TextureData*> kept;
+  for (sdl::TextureData* d : decoded) {
+    const size_t size = size_t(d->width()) * size_t(d->height()) * 4;
+    if (d->releasePixels())
+      bytes += size;
+    else
+      kept.push_back(d);
+  }
+  std::lock_guard lock(sdl::g_releasablesLock);
+  sdl::releasables().insert(kept.begin(), kept.end());
+  return bytes;
+}
 
 SdlTextureLoader::SdlTextureLoader() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
 SdlTextureLoader::~SdlTextureLoader() = default;

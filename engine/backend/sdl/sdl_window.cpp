@@ -395,6 +395,7 @@ void SdlWindow::run(Director& director) {
   auto seconds = [freq](Uint64 from, Uint64 to) { return double(to - from) / freq; };
   Uint64 last = SDL_GetPerformanceCounter();
   double longest = kMaxFrameTime;
+  uint64_t sinceSettled = 0;  // frames stepped since the last settle
   while (!director.isEnded()) {
     pollEvents(director);
     if (director.isEnded()) break;
@@ -402,6 +403,7 @@ void SdlWindow::run(Director& director) {
     const double dt = std::min(seconds(last, start), longest);
     last = start;
     director.step(float(dt));
+    ++sinceSettled;
     if (director.isEnded()) break;
     if (!impl_->minimized) present(director);
 
@@ -418,6 +420,11 @@ void SdlWindow::run(Director& director) {
     // input; events it does not take (the pointer passing over the window) sleep on. The step
     // after the sleep may be as long as the sleep, so timers keep their time.
     wait = std::max(wait, interval - spent);
+    if (sinceSettled >= kFramesBeforeSettle && wait >= kSettleSleep) {
+      sinceSettled = 0;
+      releaseScaledOriginals();
+      if (onSettle) onSettle();
+    }
     const bool forever = std::isinf(wait);
     const Uint64 due = forever ? std::numeric_limits<Uint64>::max() : start + Uint64(wait * freq);
     longest = (forever ? 0 : wait) + kMaxFrameTime;

@@ -84,6 +84,13 @@ class SdlWindow {
   // background and back (after the director paused or resumed); once for each trip.
   std::function<void()> onEnterBackground;
   std::function<void()> onEnterForeground;
+  // When the loop goes to sleep after a burst of frames (an animation, a drag, a scene built),
+  // large pictures shown only through scaled copies let their own pixels go (read again when
+  // a new size needs them), then this is called: a moment to give back memory the burst freed.
+  // Not after every clock tick.
+  std::function<void()> onSettle;
+  static constexpr uint64_t kFramesBeforeSettle = 30;
+  static constexpr double kSettleSleep = 0.25;  // a sleep at least this long ends a burst
   // Called after every presented frame.
   std::function<void(const PresentedFrame&)> onPresent;
 
