@@ -267,12 +267,12 @@ void SdlWindow::enterForeground(Director& director) {
   if (onEnterForeground) onEnterForeground();
 }
 
-void SdlWindow::pollEvents(Director& director) {
+void SdlWindow::pollEvents(Director& director, bool pump) {
   EventDispatcher& events = director.getEventDispatcher();
   fitView(director, frameSize());
   const View& view = director.getView();
   // One pump for all that is waiting: each SDL_PollEvent would ask the display server again.
-  SDL_PumpEvents();
+  if (pump) SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
@@ -433,7 +433,7 @@ void SdlWindow::run(Director& director) {
       if (now >= due) break;
       const int ms = forever ? -1 : int(std::ceil(seconds(now, due) * 1000.0));
       if (!SDL_WaitEventTimeout(nullptr, ms)) continue;
-      pollEvents(director);
+      pollEvents(director, false);  // the wait has just asked the display server
       if (director.getEventDispatcher().hasQueuedEvents() || director.timeToNextFrame() <= 0) {
         // Input shows at the frame rate, however fast the mouse reports: the rest of this
         // frame's time is slept through and what comes meanwhile goes into the next frame.

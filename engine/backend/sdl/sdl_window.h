@@ -102,7 +102,7 @@ class SdlWindow {
  private:
   struct Impl;
   explicit SdlWindow(std::unique_ptr<Impl> impl);
-  void pollEvents(Director& director);
+  void pollEvents(Director& director, bool pump = true);
   void enterBackground(Director& director);
   void enterForeground(Director& director);
   bool present(Director& director);
