@@ -40,6 +40,10 @@ constexpr Field kFields[] = {
      &BuildSettings::playGamesTestDisplayName},
     {{"playgames_test_name", "QUINDLE_PLAYGAMES_TEST_NAME", ConfigValueKind::Text}, &BuildSettings::playGamesTestName},
     {{"playgames_test_title", "QUINDLE_PLAYGAMES_TEST_TITLE", ConfigValueKind::Text}, &BuildSettings::playGamesTestTitle},
+    {{"ads_admob", "QUINDLE_ADS_ADMOB", ConfigValueKind::Switch}, &BuildSettings::adsAdMob},
+    {{"ads_chartboost", "QUINDLE_ADS_CHARTBOOST", ConfigValueKind::Switch}, &BuildSettings::adsChartboost},
+    {{"ads_unityads", "QUINDLE_ADS_UNITYADS", ConfigValueKind::Switch}, &BuildSettings::adsUnityAds},
+    {{"ads_adcolony", "QUINDLE_ADS_ADCOLONY", ConfigValueKind::Switch}, &BuildSettings::adsAdColony},
 };
 
 constexpr auto kConfigFields = [] {

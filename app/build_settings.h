@@ -23,6 +23,11 @@
 //     google_test_last_name, google_test_email                           (the activity's five strings)
 //   playgames_test_id, playgames_test_display_name, playgames_test_name, QUINDLE_PLAYGAMES_TEST_ID, ...
 //     playgames_test_title                                               (the player id, account fields)
+//
+// The desktop's ad-network stand-ins (plugins/ads.h) each have videos to show unless turned off:
+// on or off (also true/false, yes/no, 1/0).
+//
+//   ads_admob, ads_chartboost, ads_unityads, ads_adcolony                QUINDLE_ADS_ADMOB, ...
 
 #include <filesystem>
 #include <string>
@@ -43,6 +48,10 @@ struct BuildSettings {
   std::string facebookTestId, facebookTestName, facebookTestFirstName, facebookTestLastName, facebookTestEmail;
   std::string googleTestId, googleTestDisplayName, googleTestFirstName, googleTestLastName, googleTestEmail;
   std::string playGamesTestId, playGamesTestDisplayName, playGamesTestName, playGamesTestTitle;
+
+  // The ad networks' stand-ins: "on" or "off".
+  std::string adsAdMob = "on", adsChartboost = "on", adsUnityAds = "on", adsAdColony = "on";
+  static bool isOn(const std::string& value) { return value == "on"; }
 };
 
 struct BuildSettingsLoad {

@@ -20,6 +20,7 @@ constexpr engine::ConfigField kFields[] = {
     {"probe_url", "QUINDLE_FUZZ_PROBE_URL", ConfigValueKind::Url},
     {"store_url", "QUINDLE_FUZZ_STORE_URL", ConfigValueKind::Url},
     {"support_contact", "QUINDLE_FUZZ_SUPPORT_CONTACT", ConfigValueKind::Text},
+    {"ads_admob", "QUINDLE_FUZZ_ADS_ADMOB", ConfigValueKind::Switch},
 };
 
 bool hasControl(std::string_view s) {
@@ -60,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (unsigned char c : value) FUZZ_CHECK(c > 0x20 && c < 0x7f);
         break;
       case ConfigValueKind::Text:
+        break;
+      case ConfigValueKind::Switch:
+        FUZZ_CHECK(value == "on" || value == "off");
         break;
     }
   }

@@ -110,14 +110,17 @@ void GamePlay::setTouchOn(float) {
   if (gameState_ != table::kStatePlay && gameState_ != table::kStateWon) gameState_ = table::kStatePlay;
 }
 
-void GamePlay::updateGame(float) {
-  bool allHome = true;
-  for (int f = 1; f <= 4; ++f) allHome = allHome && foundation(f).size() == 13;
-  // The end-of-game offer and win sequence come later; until then a full table ends the game.
-  if (allHome && gameState_ != table::kStateWon) gameState_ = table::kStateWon;
+void GamePlay::updateGame(float dt) {
+  // 1. A complete table is won: the offer of a video that multiplies the score comes first.
+  if (isTableComplete() && gameState_ != table::kStateWon) offerWinReward();
 
+  // 2, 3.
   showMoves(moves_);
   showWildCardStock(GameController::getInstance()->getIntegerForKey("totalWildCard", 0));
+  refreshWinPanel();
+
+  // Once an action has settled, the dead-end test looks whether a useful move is left.
+  if (deadEnd_.pending && isSettled()) checkIsPossibleMoveAvailable(dt);
 }
 
 void GamePlay::setUpTable(const TableSetup& setup) {
@@ -130,6 +133,8 @@ void GamePlay::setUpTable(const TableSetup& setup) {
   home().clear();
   undo_ = UndoHistory{};
   moves_ = 0;
+  collect_ = CollectState{};
+  deadEnd_ = DeadEndState{};
   std::array<bool, 52> placed{};
   std::vector<bool> wildPlaced(wildCards_.size(), false);
   auto mark = [&](int id) {

@@ -39,6 +39,7 @@ void GamePlay::initGame() {
   using plugins::Service;
   auto& layer = plugins::PluginLayer::instance();
   for (Service s : {Service::Chartboost, Service::UnityAds, Service::AdColony, Service::AdMob}) layer.setListener(s, this);
+  video_.listener.listen();
   layer.init(Service::UnityAds);
   layer.preloadRewardedVideo(Service::Chartboost, "Default");
   layer.preloadRewardedVideo(Service::Chartboost, "Level Complete");
@@ -53,7 +54,10 @@ void GamePlay::initGame() {
   gameState_ = table::kStateBlocked;
   selection_ = Selection{};
   moves_ = 0;
-  seconds_ = minutes_ = 0;
+  clock_ = GameClock{};
+  score_.gameScore = 0;
+  collect_ = CollectState{};
+  deadEnd_ = DeadEndState{};
   touchReady_ = true;
 
   addTableCounters();
@@ -154,23 +158,4 @@ bool GamePlay::isTopOfPile(const Card* card) const {
 CardFacts GamePlay::facts(const Card* c) const {
   return {c->isCardOpen(), c->getCardType(), c->getCardNum(), c->getCardColor(), c->getCurStack(),
           c->isWildCard(), c->isAssigned(), isTopOfPile(c)};
-}
-
-// --- stand-ins for the later parts of the game screen ---
-
-void GamePlay::destroyAllDummyCards() { unschedule("autoHint"); }
-
-void GamePlay::scheduleAutoHint() {
-  // The hint itself comes with the hints; the timer is already the real one.
-  scheduleOnce("autoHint", [](float) {}, table::kAutoHintDelay);
-}
-
-void GamePlay::checkAutoCollect() {}
-
-void GamePlay::updateGameTimer(float) {
-  if (++seconds_ == 60) {
-    seconds_ = 0;
-    ++minutes_;
-  }
-  showClock(minutes_, seconds_);
 }

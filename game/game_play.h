@@ -8,6 +8,9 @@
 //   game/wildcards.cpp   wild-card drops, the wild-card panel (layer 4), single and double taps,
 //                        sending a wild card home, the spent rule
 //   game/undo.cpp        the undo button, taking back moves, stock turns and recycles
+//   game/hints.cpp       the table's facts for the move search, the hint button, the auto hint
+//   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
+//   game/scoring.cpp     the clock, the score of a win, the options' points
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -19,10 +22,14 @@
 //   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
+//   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
+//   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
 //   ui/update_required.cpp  layer 28 and the version check
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
 //   online/account.cpp   layer 27, sign-in and logout, the profile merges' requests, changeSetting
+//   online/rewarded_video.cpp  the video request and its reward, the countdown, the reward offer
+//                        (layer 3), the shop (layer 18), the ad networks' listener
 //   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
@@ -48,12 +55,18 @@
 #include "engine/core/scene.h"
 #include "game/account_state.h"
 #include "game/card_stack.h"
+#include "game/collect_state.h"
+#include "game/hint_state.h"
+#include "game/score_state.h"
+#include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
 #include "game/screen_state.h"
 #include "game/table_constants.h"
 #include "game/table_rules.h"
 #include "game/undo_history.h"
+#include "game/video_rules.h"
+#include "game/video_state.h"
 #include "game/wild_card_panel.h"
 
 class Card;
@@ -166,7 +179,7 @@ class GamePlay : public engine::Layer {
   void addNewGamePanelContent(PopupFrame& frame);      // 8, ui/new_game.cpp
   void addNewGameOptionsContent(PopupFrame& frame);    // 9, ui/new_game.cpp
   void addCardFaceChooserContent(PopupFrame& frame);   // 10
-  void addWinPanelContent(PopupFrame& frame);          // 11
+  void addWinPanelContent(PopupFrame& frame);          // 11, ui/win_panel.cpp
   void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
   void addHighScoresContent(PopupFrame& frame);        // 13
   void addAboutContent(PopupFrame& frame);             // 15, ui/info_popups.cpp
@@ -183,7 +196,7 @@ class GamePlay : public engine::Layer {
   void addLevelBonusContent(PopupFrame& frame);        // 26
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
-  void addNoUsefulMovesContent(PopupFrame& frame);     // 29
+  void addNoUsefulMovesContent(PopupFrame& frame);     // 29, ui/no_moves_popup.cpp
   void addRatePopupContent(PopupFrame& frame);         // the rate popup
 
   // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
@@ -213,6 +226,12 @@ class GamePlay : public engine::Layer {
   void btnThemeCancelCallback(engine::MenuItem* sender);
   void btnCardThemeCancelCallback(engine::MenuItem* sender);
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
+  // the win panel and layer 29
+  void btnAchievementCallback(engine::MenuItem* sender);
+  void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
+  // the rate popup
+  void btnRateYesCallBack(engine::MenuItem* sender);
+  void btnRateNoCallBack(engine::MenuItem* sender);
   // tutorial, about, how to play, quit (ui/info_popups.cpp)
   void btnTutoNextCallback(engine::MenuItem* sender);
   void btnAboutCloseCallback(engine::MenuItem* sender);
@@ -260,9 +279,21 @@ class GamePlay : public engine::Layer {
   // for an update; run when the screen is built and when a late answer arrives.
   void showUpdateIfRequired();
   void btnUpdateCallback(engine::MenuItem* sender);
-  // rewarded video
+  // rewarded video (online/rewarded_video.cpp)
+  // Wild cards for a player who owns none (the options' wild-card toggle with an empty stock).
+  void offerWildCards();
+  // The offer of a video that multiplies the score, when the table is complete.
+  void offerWinReward();
   void restoreVideoCountdown();
   void updateVideoBtnTimer(float dt);
+  // The video buttons of the table and the shop: a video for five wild cards.
+  void btnBuyCallback(engine::MenuItem* sender);
+  // Five wild cards: stored, reported, and the spent ones at home usable again.
+  void addCashBag(engine::MenuItem* sender);
+  void onYesRewardbtn(engine::MenuItem* sender);
+  void onNoReward(engine::MenuItem* sender);
+  VideoClock videoCountdown() const { return {videoCountdown_.minutes, videoCountdown_.seconds}; }
+  const RewardVideoState& rewardVideo() const { return video_; }
 
   // --- the game server (online/game_server.cpp) ---
   // A completion of a request to the game server. It runs on the main thread, and never once the
@@ -275,12 +306,16 @@ class GamePlay : public engine::Layer {
   // online::request and send them with online::send. Each returns at once.
   void sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard);
   void sendGameStarted(int totalPlayed);
+  void sendWildCardReward(int wildCards);
   void sendNotificationsRequest(bool all, ServerCompletion completion);
   // The common completion of the score report, the video reward, the game start, the nickname
   // and the leaderboard: the loading animation goes; a failure or a refusal shows the
   // connection-error popup while the high-score panel is open and is silent otherwise; any
   // other answer goes to onTopUserInfo.
   void onAdsFetchCompleted(const engine::HttpResponse& response);
+  // The score report's completion: once the server has counted the report, what it carried is
+  // no longer owed (the next profile upload would count it again); then the common completion.
+  void onScoreReportCompleted(const engine::HttpResponse& response);
   // Reads an update or leaderboard answer into the screen (flag 0 from the common completion).
   void onTopUserInfo(int flag, const online::ServerAnswer& answer);
   // The high-score panel's rows and the player's own row in place of the week calendar.
@@ -303,7 +338,9 @@ class GamePlay : public engine::Layer {
   std::vector<engine::Node*> addWildCardGroup();
   void addVideoButton();
   void showMoves(int moves);
-  void showClock(int minutes, int seconds);
+  void showClock(ClockTime t);
+  // What the clock beside the table shows.
+  std::string clockShown() const;
   void showWildCardStock(int stock);
 
   // --- deal and state ---
@@ -346,11 +383,54 @@ class GamePlay : public engine::Layer {
   // Takes back the newest record, which names this card and these stacks, and removes it.
   void undoCard(Card* card, int newStack, int prevStack);
 
-  // --- the later parts of the table (hints, auto-collect, clock) ---
+  // --- hints (game/hints.cpp) ---
+  // The table as plain facts, for the search of useful moves.
+  TableFacts tableFacts() const;
+  void findPossibleHint();
+  void showAllHint();
+  void autoHint(float dt);
+  // Removes the hint's card copies, forgets the hints and stops the auto hint.
   void destroyAllDummyCards();
+  // The auto hint, once, 5 s from now.
   void scheduleAutoHint();
+  const HintState& hints() const { return hints_; }
+
+  // --- auto-collect, the win and dead ends (game/collect.cpp) ---
   void checkAutoCollect();
+  void AutoCollectCard();
+  void onShowGameWinMethod();
+  // Whether the stock's turns reach the card at `place` of the stock and waste list.
+  bool isReadyForUseMainCard(int place) const;
+  void checkIsPossibleMoveAvailable(float dt);
+  const CollectState& collect() const { return collect_; }
+  // The pile a card left for a foundation while collecting (-1: none), for the saved game.
+  int previousStack(int cardId) const { return collect_.previousStack[size_t(cardId)]; }
+  void setPreviousStack(int cardId, int stack) { collect_.previousStack[size_t(cardId)] = stack; }
+  const DeadEndState& deadEnd() const { return deadEnd_; }
+  // The win panel's fireworks (ui/win_panel.cpp).
+  void createFireWorks();
+  void blastFireWorks(engine::Vec2 at);
+
+  // --- the clock and the score (game/scoring.cpp) ---
   void updateGameTimer(float dt);
+  ClockTime getClock() const { return clock_.time; }
+  // Sets the clock without showing it; the next tick (or updateGameTimer called once) shows it.
+  void setClock(ClockTime t) { clock_.time = t; }
+  bool isClockStarted() const { return clock_.started; }
+  void setMoves(int moves) { moves_ = moves; }
+  void calculateScore(int multiplier);
+  void setDefaultPointsVal();
+  const ScoreState& score() const { return score_; }
+  // The player's points and rank, as the game server last told them.
+  void setServerStanding(int points, int rank) {
+    score_.serverPoints = points;
+    score_.serverRank = rank;
+  }
+  const WinPanelLabels& winPanel() const { return winPanel_; }
+  // The win panel's values that follow the HUD every frame (ui/win_panel.cpp).
+  void refreshWinPanel();
+  // The new-game options' points column, built with the options (ui/new_game.cpp).
+  OptionPointsLabels& optionPoints() { return optionPoints_; }
 
   // --- the model, read by tests and the dump ---
   Card* regularCard(int id) const { return cards_[size_t(id)]; }
@@ -367,8 +447,7 @@ class GamePlay : public engine::Layer {
   int getMoves() const { return moves_; }
   const UndoHistory& undo() const { return undo_; }
   const Selection& selection() const { return selection_; }
-  bool isAutoCollecting() const { return autoCollect_; }
-  void setAutoCollecting(bool on) { autoCollect_ = on; }
+  bool isAutoCollecting() const { return collect_.running; }
   int cardId(const Card* card) const;
   // JSON of the table for the automation dump.
   std::string dumpTable() const;
@@ -441,11 +520,38 @@ class GamePlay : public engine::Layer {
   void undoRecycle();
   void failUndo();
 
+  // hints.cpp
+  Card* makeDummy(const Card* like, engine::Vec2 at, int z, bool faceUp);
+  // Slides a dummy card to `to` and removes it; `then` runs when it is gone.
+  void playDummy(Card* dummy, engine::Vec2 to, std::function<void()> then = {});
+  void removeDummies();
+  void showStockHint();
+  // The card and, on a pile, the cards on it.
+  std::vector<Card*> withCardsOnIt(Card* card) const;
+  engine::Node* hintTarget(const UsefulMove& move) const;
+
+  // collect.cpp
+  bool collectStep();
+  void collectToFoundation(Card* card, int from, int f);
+  void collectOntoPile(Card* card, int p);
+  void collectWildHome(Card* wild, int from);
+  bool isTableComplete() const;
+  // Whether the table is at rest for the dead-end test: in play, no finger down, nothing held.
+  bool isSettled() const;
+  void noteSettlingAction() { deadEnd_.pending = true; }
+  ScoreOptions scoreOptions() const;
+
   // ui/game_screen.cpp
   void createLoadingAnimation();
   void createConnectionErrorPopup();
   // ui/popups.cpp: closes a layer whose own handler is not built yet.
   void closeWithClick(int id);
+
+  // online/rewarded_video.cpp
+  // Shows the first video a network has, in the request's order; `rewardAtOnce`: the networks
+  // that do not report a reward earn the five wild cards as it starts.
+  void showFirstAvailableVideo(bool rewardAtOnce);
+  void setVideoCountdown(VideoClock c);
 
   std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 
@@ -455,6 +561,7 @@ class GamePlay : public engine::Layer {
   TableCounters counters_;
   TutorialState tutorial_;
   VideoCountdown videoCountdown_;
+  RewardVideoState video_;
   AccountState account_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;
@@ -478,8 +585,12 @@ class GamePlay : public engine::Layer {
   int moves_ = 0;
   int gameState_ = 0;
   bool touchReady_ = true;
-  bool clockStarted_ = false;
-  bool autoCollect_ = false;
   bool dealt_ = false;
-  int seconds_ = 0, minutes_ = 0;
+  GameClock clock_;
+  HintState hints_;
+  CollectState collect_;
+  DeadEndState deadEnd_;
+  ScoreState score_;
+  WinPanelLabels winPanel_;
+  OptionPointsLabels optionPoints_;
 };

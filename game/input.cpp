@@ -30,7 +30,8 @@ void GamePlay::createAllListener() {
 static bool under(const Node* n, Vec2 p) { return n->getBoundingBox().containsPoint(p); }
 
 bool GamePlay::onTouchBegan(const Touch& touch) {
-  if (gameState_ != table::kStatePlay || !touchReady_ || isHudPopupVisible()) return false;
+  // A table that collects itself takes no touches: the cards are on their way home.
+  if (gameState_ != table::kStatePlay || !touchReady_ || isHudPopupVisible() || collect_.running) return false;
   unschedule("autoHint");
   touchReady_ = false;
 
@@ -40,13 +41,16 @@ bool GamePlay::onTouchBegan(const Touch& touch) {
     touchReady_ = true;
     return false;
   }
+  // Any touch on the table ends a hint: its copies go and the blinking stops.
+  destroyAllDummyCards();
+  glowOffAll();
 
   // A wild card waiting for its single-tap placement: a second tap on it counts, anything else
   // gives the placement up.
   const Selection pending = selection_.tapCount > 0 ? selection_ : Selection{};
   selection_.carried.clear();
-  if (!clockStarted_) {
-    clockStarted_ = true;
+  if (!clock_.started) {
+    clock_.started = true;
     schedule("updateGameTimer", [this](float dt) { updateGameTimer(dt); }, table::kClockTick);
   }
 
@@ -230,6 +234,7 @@ void GamePlay::turnStock(int n) {
   }
   blockTouches(table::kTouchBlock);
   selection_.clear();
+  noteSettlingAction();
 }
 
 void GamePlay::recycleWaste() {
@@ -249,4 +254,6 @@ void GamePlay::recycleWaste() {
   }
   glowOffAll();
   blockTouches(table::kTouchBlock + table::kRecyclePerCard * float(cards.size() - 1));
+  collect_.wasteRecycled = true;
+  noteSettlingAction();
 }

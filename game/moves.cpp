@@ -257,7 +257,9 @@ void GamePlay::swapCardStack(int index, int from, int to) {
   undo_.append(cardId(card), to, from);
   CardStack::Cards moved;
   if (from == table::kStockStack) {
-    if (!autoCollect_) {
+    // Taking a card changes what the next pass of the stock turns up.
+    collect_.wasteRecycled = false;
+    if (!collect_.running) {
       // The two cards under it move up the fan.
       if (i + 2 < stock().size()) {
         Card* second = stock()[i + 2];
@@ -302,7 +304,7 @@ void GamePlay::swapCardStack(int index, int from, int to) {
     putOnWaste(moved.front());
   }
   for (Card* c : moved) c->setCurStack(to);
-  if (!autoCollect_) after(table::kCheckOpenDelay, [this] { checkForOpenCard(); });
+  if (!collect_.running) after(table::kCheckOpenDelay, [this] { checkForOpenCard(); });
 }
 
 void GamePlay::checkForOpenCard() {
@@ -316,6 +318,7 @@ void GamePlay::checkForOpenCard() {
       undo_.noteTurnedUp(p, cardId(top));
     }
   }
+  noteSettlingAction();
   after(table::kAutoCollectCheckDelay, [this] { checkAutoCollect(); });
 }
 

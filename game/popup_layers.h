@@ -59,6 +59,9 @@ constexpr int kMenuZ = 10;
 // Parked layers stand this many screen widths to the side.
 constexpr float kAboutParkedAt = 10;   // about and how-to-play while closed
 constexpr float kOutOfSightAt = 5;     // options and sign-in while something comes first
+// The high-score buttons of the win and new-game panels carry this tag, by which the leaderboard
+// knows where it was opened.
+constexpr int kHighScoreFromPanelTag = 313;
 }  // namespace popup
 
 // What the screen keeps of its popups. Parking moves a layer sideways by whole screen widths and

@@ -1,11 +1,14 @@
 // The table as JSON for the automation dump: stacks by number, cards by id (with what the player
-// sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel and
-// the placeholders' empty marks. Positions are design units of the visible area.
+// sees of them: glow, colour word, wild-card overlay), the undo record, the wild-card panel, the
+// rewarded video's countdown and the placeholders' empty marks. Positions are design units of
+// the visible area.
 #include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/json_writer.h"
 #include "game/card.h"
 #include "game/game_play.h"
+#include "game/screen_globals.h"
 #include "game/table_constants.h"
 
 using namespace engine;
@@ -19,6 +22,25 @@ std::string GamePlay::dumpTable() const {
   w.Int(gameState_);
   key("moves");
   w.Int(moves_);
+  key("clock");
+  const std::string clock = clockShown();
+  w.String(clock.c_str(), rapidjson::SizeType(clock.size()));
+  key("score");
+  w.Int(score_.gameScore);
+  key("autoFinish");
+  w.Bool(screen_.autoFinishButton && screen_.autoFinishButton->isVisible());
+  key("collecting");
+  w.Bool(collect_.running);
+  key("hints");
+  w.StartArray();
+  for (size_t i = 0; i < hints_.sources.size(); ++i) {
+    w.StartObject();
+    key("card"), w.Int(cardId(hints_.sources[i]));
+    const std::string& target = hints_.targets[i]->getName();
+    key("target"), w.String(target.c_str(), rapidjson::SizeType(target.size()));
+    w.EndObject();
+  }
+  w.EndArray();
 
   key("stacks");
   w.StartObject();
@@ -86,6 +108,14 @@ std::string GamePlay::dumpTable() const {
   key("chosen"), w.Int(wildPanel_.chosen);
   key("targetCard"), w.Int(wildPanel_.targetCard ? cardId(wildPanel_.targetCard) : -1);
   key("targetPile"), w.Int(wildPanel_.targetPile);
+  w.EndObject();
+
+  key("video");
+  w.StartObject();
+  key("minutes"), w.Int(videoCountdown_.minutes);
+  key("seconds"), w.Int(videoCountdown_.seconds);
+  key("loaded"), w.Bool(isVideoLoaded);
+  key("shown"), w.String(video_.shown.c_str(), rapidjson::SizeType(video_.shown.size()));
   w.EndObject();
 
   key("placeholders");

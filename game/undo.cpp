@@ -26,7 +26,10 @@ bool returnsSpent() { return isStockOut(GameController::getInstance()->getIntege
 void GamePlay::btnUndoCallback(MenuItem*) {
   // Also not while the wild-card panel waits: its wild card hangs over an empty pile that an
   // undo could fill.
-  if (gameState_ != table::kStatePlay || isHudPopupVisible() || popups_.isVisible(popup::kWildCardPanel)) return;
+  // Nor while the table collects itself.
+  if (gameState_ != table::kStatePlay || isHudPopupVisible() || popups_.isVisible(popup::kWildCardPanel) ||
+      collect_.running)
+    return;
   playClick();
   undoAction();
 }
@@ -39,6 +42,9 @@ void GamePlay::undoAction() {
   blockTouches(table::kUndoTouchBlock);
   const UndoRecord r = undo_.back();
   undoCard(cardById(r.card), r.newStack, r.prevStack);
+  noteSettlingAction();
+  // An undo may take back what made the table ready to finish by itself (or make it so again).
+  after(table::kUndoTouchBlock, [this] { checkAutoCollect(); });
 }
 
 void GamePlay::undoCard(Card* card, int newStack, int prevStack) {
@@ -240,6 +246,9 @@ void GamePlay::undoDraw(Card* card, const UndoRecord& record) {
 // --- recycles ---
 
 void GamePlay::undoRecycle() {
+  // Whether a card had been taken since an earlier recycle is not known: every card counts as
+  // reachable again.
+  collect_.wasteRecycled = false;
   const CardStack& s = stock();
   blockTouches(recycleUndoBlock(s.size()));
   for (size_t i = 0; i < s.size(); ++i) {

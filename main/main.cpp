@@ -16,6 +16,7 @@
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/data_folder.h"
+#include "app/desktop_ads.h"
 #include "app/desktop_sign_in.h"
 #include "app/game_controller.h"
 #include "engine/automation/driver.h"
@@ -32,6 +33,8 @@
 #include "online/menu_main.h"
 #include "platform/user_login_info.h"
 #include "platform/extras_impl_desktop.h"
+#include "plugins/ad_video.h"
+#include "plugins/ads.h"
 #include "plugins/plugin_layer.h"
 #include "ui/menu_splash.h"
 
@@ -64,6 +67,7 @@ void launch(AppContext& ctx, Size frame) {
   extras.openUrl = [](const std::string& url) { Application::instance().openURL(url); };
   extras.loadAd = [](int kind) { plugins::PluginLayer::instance().preloadAd(kind); };
   connectDesktopSignIn(ctx.settings(), ctx.dataDir(), extras);
+  connectDesktopAds(ctx.settings());
   ExtrasImplDesktop::setFactoryConfig(std::move(extras));
   MenuSplash::supportContact = ctx.settings().supportContact;
   registerScenes();
@@ -85,6 +89,40 @@ void registerDumpSections(automation::ScriptDriver& driver) {
   });
   driver.registerDumpSectionJson("game", [] {
     return GamePlay::gamePlayObject ? GamePlay::gamePlayObject->dumpTable() : std::string("null");
+  });
+  driver.registerDumpSection("ads", [](automation::JsonWriter& w) {
+    const auto& player = plugins::VideoPlayer::instance();
+    w.StartObject();
+    w.Key("playing");
+    if (player.isPlaying()) {
+      const plugins::AdVideo& v = player.current();
+      w.StartObject();
+      w.Key("network");
+      w.String(v.network.c_str(), rapidjson::SizeType(v.network.size()));
+      w.Key("name");
+      w.String(v.name.c_str(), rapidjson::SizeType(v.name.size()));
+      w.Key("remaining");
+      w.Int(player.remaining());
+      w.Key("skippable");
+      w.Bool(v.skippable);
+      w.EndObject();
+    } else {
+      w.Null();
+    }
+    w.Key("ready");
+    w.StartObject();
+    w.Key("admob");
+    w.Bool(plugins::AdMob::instance().isAvailable("admob_rewarded_video"));
+    w.Key("chartboostLevelComplete");
+    w.Bool(plugins::Chartboost::instance().isAvailable("Level Complete"));
+    w.Key("chartboostDefault");
+    w.Bool(plugins::Chartboost::instance().isAvailable("Default"));
+    w.Key("unityads");
+    w.Bool(plugins::UnityAds::instance().isReady("rewardedVideo"));
+    w.Key("adcolony");
+    w.Bool(plugins::AdColony::instance().isAvailable("video"));
+    w.EndObject();
+    w.EndObject();
   });
   driver.registerDumpSection("account", [](automation::JsonWriter& w) {
     w.StartObject();

@@ -1,4 +1,7 @@
 // The game screen's requests to the game server and the common completion of requests 7 to 11.
+#include <algorithm>
+
+#include "app/game_controller.h"
 #include "engine/services/http_client.h"
 #include "game/game_play.h"
 #include "game/popup_layers.h"
@@ -14,7 +17,28 @@ constexpr int kWeekPeriod = 4;
 void GamePlay::sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard) {
   online::send(online::request::scoreReport(online::uniqueId(), {points, moves, totalWin, seconds, usedWildCard},
                                             online::appVersion()),
-               this, &GamePlay::onAdsFetchCompleted);
+               this, &GamePlay::onScoreReportCompleted);
+}
+
+void GamePlay::onScoreReportCompleted(const engine::HttpResponse& response) {
+  if (response.succeeded && !online::ServerAnswer::read(response.body).isRefused()) {
+    // Taken off rather than cleared: a win scored while the report was on its way stays owed.
+    GameController* gc = GameController::getInstance();
+    const WinScore::Report& sent = score_.reported;
+    auto acknowledge = [gc](const char* key, int counted) {
+      gc->setIntegerForKey(key, std::max(0, gc->getIntegerForKey(key, 0) - counted));
+    };
+    acknowledge("offlinePoints", sent.points);
+    acknowledge("totalWin", sent.totalWin);
+    acknowledge("usedWildCard", sent.usedWildCard);
+    score_.reported = {};
+  }
+  onAdsFetchCompleted(response);
+}
+
+void GamePlay::sendWildCardReward(int wildCards) {
+  online::send(online::request::wildCardReward(online::uniqueId(), wildCards, online::appVersion()), this,
+               &GamePlay::onAdsFetchCompleted);
 }
 
 void GamePlay::sendGameStarted(int totalPlayed) {

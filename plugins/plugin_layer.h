@@ -2,7 +2,8 @@
 // The outside services the game registers with at launch: push notifications, Facebook,
 // Google Play Games and the rewarded-video ad networks. On the desktop they are stand-ins that
 // remember what they were asked (for tests and the automation dump); the social sign-in
-// services are in plugins/social.h.
+// services are in plugins/social.h and the ad networks in plugins/ads.h, which initialising and
+// preloading here reach.
 
 #include <string>
 #include <utility>
@@ -22,6 +23,8 @@ class PluginLayer {
   void init(Service s);
   // Asks an ad network to have a rewarded video ready at a location or under an ad name.
   void preloadRewardedVideo(Service network, const std::string& location);
+  // The kind of ad the platform preloads for the rewarded video.
+  static constexpr int kRewardedVideoAd = 3;
   void preloadAd(int kind);
 
   // Notes a request to one of the services (the social stand-ins note theirs here).

@@ -12,27 +12,11 @@
 #include "engine/core/director.h"
 #include "engine/core/main_thread.h"
 #include "plugins/plugin_layer.h"
+#include "plugins/stand_in_answers.h"
 
 namespace plugins {
 
 namespace {
-
-// One answer of a stand-in, due after `delay` of simulated time. A second request under the
-// same key replaces the first, as a service answers a repeated sign-in once.
-std::set<std::string>& pendingKeys() {
-  static std::set<std::string> keys;
-  return keys;
-}
-
-void answerLater(const std::string& key, float delay, std::function<void()> answer) {
-  pendingKeys().insert(key);
-  engine::Director::getInstance()->getScheduler().schedule(
-      nullptr, "plugins." + key, [answer = std::move(answer)](float) { answer(); }, 0, 0, delay);
-}
-
-void cancelAnswer(const std::string& key) {
-  engine::Director::getInstance()->getScheduler().unschedule(nullptr, "plugins." + key);
-}
 
 void record(const std::string& request) { PluginLayer::instance().record(request); }
 
@@ -301,8 +285,7 @@ void setSignInMemoryFile(const std::string& path) {
 
 void resetSocialStandIns() {
   memoryFile().clear();
-  for (const std::string& key : pendingKeys()) cancelAnswer(key);
-  pendingKeys().clear();
+  for (const char* service : {"facebook.", "playgames.", "google."}) cancelAnswers(service);
   Facebook& facebook = Facebook::instance();
   facebook.identity_ = {};
   facebook.loggedIn_ = false;

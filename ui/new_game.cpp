@@ -1,13 +1,15 @@
 // Starting a game: the game menu (layer 8) that the HUD's game button opens, and the options
 // layer (layer 9) that every game screen opens on, whose start button deals. The options' rows
-// (the draw count and the wild-card choices with their points) come with the new-game options;
-// until then the start button deals with the options as they are stored. The options' sign-in
-// button is the account's (online/account.cpp).
+// show each choice with the points it is worth; their toggles come with the new-game options,
+// until then each row says whether its choice is on and the start button deals with the options
+// as they are stored. The options' sign-in button is the account's (online/account.cpp).
+#include <iterator>
 #include <string>
 
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/table_constants.h"
@@ -17,17 +19,34 @@
 using namespace engine;
 
 namespace {
-// The high-score button of the game menu carries this tag, by which the leaderboard knows it.
-constexpr int kHighScoreFromPanelTag = 313;
 constexpr float kNewSceneDelay = 0.1f;
 
-std::string optionsSummary() {
-  std::string text = GameMode == 1 ? "1 CARD A TURN" : "3 CARDS A TURN";
-  if (WildCardMode == 1) return text + "\n\nNO WILD CARDS";
-  text += TotalWildCard == 2 ? "\n\n2 WILD CARDS" : "\n\n1 WILD CARD";
-  text += WildCardMode == 2 ? "\nWAITING AT HOME" : "\nSHUFFLED INTO THE DECK";
-  const bool multiUse = GameController::getInstance()->getBoolForKey("unlimitedwildcard", true);
-  return text + (multiUse ? "\n\nMULTI-USE WILD CARDS" : "\n\nSINGLE-USE WILD CARDS");
+// The option rows, top to bottom: the label, where it sits, and whether the choice is on.
+struct OptionRow {
+  const char* label;
+  float y, labelX, pointsY;
+  bool twoLines;
+  bool (*on)();
+};
+bool multiUse() { return GameController::getInstance()->getBoolForKey("unlimitedwildcard", true); }
+constexpr OptionRow kOptionRows[] = {
+    {"3 CARDS", 90, -125, 90, false, [] { return GameMode == 3; }},
+    {"WILD CARDS", 10, -98, 10, false, [] { return WildCardMode != 1; }},
+    {"2 WILD CARDS", -70, -86, -70, false, [] { return TotalWildCard == 2; }},
+    {"WILD CARDS\n  AT HOME", -168, -96, -165, true, [] { return WildCardMode == 2; }},
+    {"MULTI-USE\n WILD CARDS", -283, -92, -282, true, multiUse},
+};
+constexpr size_t kWildCardsRow = 1, kFirstDependentRow = 2;
+constexpr float kRowScale = 0.88f, kTwoLineRowScaleY = 1.6f;
+constexpr float kStateX = 140, kPointsX = 258, kPointsSize = 25;
+constexpr uint8_t kDisabledLabelOpacity = 100;
+
+Label* addOptionLabel(Layer* layer, const std::string& text, float size, Vec2 at, const std::string& name) {
+  auto* label = layer->addChild(Label::createWithTTF(text, Label::kDefaultFont, size), 1, name);
+  label->setBold(true);
+  label->setTextColor(ui_style::kTextColor);
+  label->setPosition(at);
+  return label;
 }
 }  // namespace
 
@@ -35,7 +54,7 @@ void GamePlay::addNewGamePanelContent(PopupFrame& f) {
   addButton(f, "btnNewGame.png", screenPoint(0, 135), GAMEPLAY_HANDLER(btnNewGameCallback));
   addButton(f, "btnReume.png", screenPoint(0, 45), GAMEPLAY_HANDLER(btnResumeCallback));
   addButton(f, "btnNewHighScore.png", screenPoint(0, -45), GAMEPLAY_HANDLER(btnHighScoreCallback))
-      ->setTag(kHighScoreFromPanelTag);
+      ->setTag(popup::kHighScoreFromPanelTag);
   addButton(f, "btnNewClose.png", screenPoint(0, -135), GAMEPLAY_HANDLER(btnResumeCallback));
 }
 
@@ -45,12 +64,29 @@ void GamePlay::addNewGameOptionsContent(PopupFrame& f) {
   title->setTextColor(ui_style::kTextColor);
   title->enableOutline({255, 255, 255, 255}, 2);
   title->setPosition(screenPoint(0, 170));
-  // Until the rows with their toggles come, the panel says what the next game will be.
-  auto* summary = f.layer->addChild(Label::createWithTTF(optionsSummary(), Label::kDefaultFont, 30), 1,
-                                    std::string("optionsSummary"));
-  summary->setTextColor(ui_style::kTextColor);
-  summary->setHorizontalAlignment(TextHAlignment::Center);
-  summary->setPosition(screenPoint(0, -60));
+  addOptionLabel(f.layer, "POINTS", kPointsSize, screenPoint(kPointsX, 140), "pointsHeader");
+  const bool wildOn = WildCardMode != 1;
+  for (size_t i = 0; i < std::size(kOptionRows); ++i) {
+    const OptionRow& r = kOptionRows[i];
+    const std::string n = std::to_string(i + 1);
+    Sprite* bar = f.layer->addChild(Sprite::create("selectPanel1.png"), 0, "optionRow:" + n);
+    bar->setPosition(screenPoint(-1, r.y));
+    bar->setScale(kRowScale, r.twoLines ? kRowScale * kTwoLineRowScaleY : kRowScale);
+    Label* label = addOptionLabel(f.layer, r.label, 30, screenPoint(r.labelX, r.y), "option:" + n);
+    label->setHorizontalAlignment(TextHAlignment::Center);
+    Label* state = addOptionLabel(f.layer, r.on() ? "ON" : "OFF", 28, screenPoint(kStateX, r.y), "optionState:" + n);
+    // Without wild cards the rows that depend on them do not apply.
+    if (!wildOn && i >= kFirstDependentRow) {
+      label->setOpacity(kDisabledLabelOpacity);
+      state->setOpacity(kDisabledLabelOpacity);
+    }
+    optionPoints_.rows[i] = addOptionLabel(f.layer, "", kPointsSize, screenPoint(kPointsX, r.pointsY), "points:" + n);
+  }
+  // The wild cards are worth nothing by themselves.
+  optionPoints_.rows[kWildCardsRow]->setVisible(false);
+  addOptionLabel(f.layer, "TOTAL POINTS :", kPointsSize, screenPoint(118, -370), "totalPointsTitle");
+  optionPoints_.total = addOptionLabel(f.layer, "", kPointsSize, screenPoint(kPointsX, -370), "pointsTotal");
+  setDefaultPointsVal();
   addButton(f, "startgamebtn.png", {0.7f * screen_.W, screenPoint(0, -470).y}, GAMEPLAY_HANDLER(btnStartGameCallback));
   // The sign-in button goes the way the providers say; a signed-in player's record is asked for
   // again, so that it is ready for this screen's requests.

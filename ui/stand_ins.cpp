@@ -4,18 +4,19 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  3, 6, 7, 10, 11, 13, 18 to 22, 24 to 26, 29 and the rate popup: the frame only;
-//                  23 (saved game): the question and the way out
-//   HUD openers    high score, hint, auto finish, shop
+//   layer content  6, 7, 10, 13, 19 to 22, 24 to 26: the frame only; 23 (saved game) and the
+//                  rate popup: the question and the way out
+//   openers        high score (HUD and panels), achievements (win panel)
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
-//   start-up       the video countdown, a bonus waiting to be announced
+//   start-up       a bonus waiting to be announced
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
 #include "game/table_constants.h"
+#include "platform/extras.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -28,18 +29,14 @@ Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
   return label;
 }
 
-bool stateIsNot(const GamePlay& g, int state) { return g.getGameState() != state; }
 }  // namespace
 
 // --- frames only ---
 
-void GamePlay::addRewardOfferContent(PopupFrame&) {}
 void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
 void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
-void GamePlay::addWinPanelContent(PopupFrame&) {}
 void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addShopContent(PopupFrame&) {}
 void GamePlay::addDailyBonusContent(PopupFrame&) {}
 void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
 void GamePlay::addAchievementsContent(PopupFrame&) {}
@@ -47,8 +44,6 @@ void GamePlay::addLeaderboardBonusContent(PopupFrame&) {}
 void GamePlay::addNotificationListContent(PopupFrame&) {}
 void GamePlay::addNotificationViewContent(PopupFrame&) {}
 void GamePlay::addLevelBonusContent(PopupFrame&) {}
-void GamePlay::addNoUsefulMovesContent(PopupFrame&) {}
-void GamePlay::addRatePopupContent(PopupFrame&) {}
 
 // --- the layers the screen may show by itself: each has its way out ---
 
@@ -80,35 +75,46 @@ void GamePlay::fetchData() {
 
 void GamePlay::resetData() { GameController::getInstance()->setBoolForKey("isGameReset", true); }
 
+// The rate popup asks once; its buttons answer even while it blocks every other one.
+void GamePlay::addRatePopupContent(PopupFrame& f) {
+  auto* question = addText(f, "Would you like to rate this game ?", 29, screenPoint(0, 70));
+  question->setBold(true);
+  question->enableOutline({255, 255, 255, 255}, 3);
+  addText(f, "Your rating helps us provide \n      updates to the game!", 28, screenPoint(0, -10));
+  addButton(f, "BtnNo.png", screenPoint(110, -110), GAMEPLAY_HANDLER(btnRateNoCallBack));
+  addButton(f, "BtnYes.png", screenPoint(-110, -110), GAMEPLAY_HANDLER(btnRateYesCallBack));
+}
+
+void GamePlay::btnRateNoCallBack(MenuItem*) {
+  playClick();
+  popups_.ratePopup->setVisible(false);
+}
+
+void GamePlay::btnRateYesCallBack(MenuItem*) {
+  playClick();
+  popups_.ratePopup->setVisible(false);
+  GameController::getInstance()->getExtras()->openAppStore();
+  GameController::getInstance()->setBoolForKey("rate", true);
+}
+
 // --- HUD openers: their guards and the click ---
 
 void GamePlay::btnHighScoreCallback(MenuItem* sender) {
-  constexpr int kFromPanelTag = 313;
   if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kShop, popup::kDailyBonus, popup::kWeeklyBonus,
                             popup::kLevelBonus}) ||
       popups_.isRateVisible())
     return;
-  const bool fromHud = !sender || sender->getTag() != kFromPanelTag;
+  const bool fromHud = !sender || sender->getTag() != popup::kHighScoreFromPanelTag;
   if (fromHud && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
                   gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
     return;
   playClick();
 }
 
-void GamePlay::btnHintCallback(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
-  playClick();
-  destroyAllDummyCards();
-}
-
-void GamePlay::btnAutoCollectCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  playClick();
-  screen_.autoFinishButton->setVisible(false);
-}
-
-void GamePlay::btnMainShopCallBack(MenuItem*) {
-  if (stateIsNot(*this, table::kStatePlay) || isHudPopupVisible()) return;
+void GamePlay::btnAchievementCallback(MenuItem*) {
+  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kDailyBonus, popup::kWeeklyBonus, popup::kLevelBonus}) ||
+      popups_.isRateVisible())
+    return;
   playClick();
 }
 
@@ -159,27 +165,7 @@ void GamePlay::btnAchievementCloseCallback(MenuItem*) {
   popups_.park(popup::kWinPanel, 0);
 }
 
-void GamePlay::btnShopCloseCallBack(MenuItem*) {
-  closeWithClick(popup::kShop);
-  popups_.park(popup::kSettings, 0);
-}
-
 // --- start-up ---
 
 // No bonus lists exist yet, so none waits.
 bool GamePlay::announcePendingBonus() { return false; }
-
-// The countdown's first run is stored as the rewarded video expects; the time that has passed
-// since the last request is taken off when the video's countdown is built.
-void GamePlay::restoreVideoCountdown() {
-  GameController* gc = GameController::getInstance();
-  if (!gc->getBoolForKey("firstTime", false)) {
-    gc->setIntegerForKey("minit", 60);
-    gc->setDoubleForKey("pastSecond", double(int32_t(uint32_t(uint64_t(gc->currentTimeMillis())))));
-    gc->setBoolForKey("firstTime", true);
-  }
-  videoCountdown_.minutes = gc->getIntegerForKey("minit", 0);
-  videoCountdown_.seconds = gc->getIntegerForKey("second", 0);
-}
-
-void GamePlay::updateVideoBtnTimer(float) {}

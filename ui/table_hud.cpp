@@ -53,9 +53,11 @@ std::vector<Node*> GamePlay::addWildCardGroup() {
 void GamePlay::addVideoButton() {
   auto* videoMenu = board_->addChild(Menu::create(), 1, std::string("videoMenu"));
   videoMenu->setSwallowTouches(false);
-  // The video's reward comes with the rewarded video.
-  auto* video = videoMenu->addItem(MenuItemImage::createWithPressedOpacity("btnshop_wildcard_0.png", [](MenuItem*) {}));
+  auto* video = videoMenu->addItem(MenuItemImage::createWithPressedOpacity(
+      "btnshop_wildcard_0.png", [this](MenuItem* sender) { btnBuyCallback(sender); }));
   video->setName("btnBuy");
+  video->setTag(0);
+  video_.tableButton = video;
   video->setPosition(screenPoint(-80, -485));
   video->setScale(0.5f);
 }
@@ -66,11 +68,9 @@ void GamePlay::showMoves(int moves) {
   counters_.moves->setString(text);
 }
 
-void GamePlay::showClock(int minutes, int seconds) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-  counters_.clock->setString(text);
-}
+void GamePlay::showClock(ClockTime t) { counters_.clock->setString(clockText(t)); }
+
+std::string GamePlay::clockShown() const { return counters_.clock ? counters_.clock->getString() : std::string(); }
 
 void GamePlay::showWildCardStock(int stock) {
   if (!counters_.wildCount) return;

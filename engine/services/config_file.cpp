@@ -59,6 +59,18 @@ std::string validate(ConfigValueKind kind, std::string& value) {
     case ConfigValueKind::Text:
       if (hasControl(value)) return "must not hold control characters";
       return {};
+    case ConfigValueKind::Switch: {
+      const std::string l = lower(value);
+      if (l == "on" || l == "true" || l == "yes" || l == "1") {
+        value = "on";
+        return {};
+      }
+      if (l == "off" || l == "false" || l == "no" || l == "0") {
+        value = "off";
+        return {};
+      }
+      return "must be on or off";
+    }
   }
   return {};
 }

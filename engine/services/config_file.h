@@ -22,6 +22,7 @@ enum class ConfigValueKind {
   Url,      // http:// or https:// address
   Token,    // printable ASCII without spaces (it may go into a header)
   Text,     // any text without control characters
+  Switch,   // on/off, true/false, yes/no or 1/0, in any case; normalised to "on" or "off"
 };
 
 struct ConfigField {

@@ -111,6 +111,29 @@ TEST_F(BuildSettingsTest, TestIdentitiesOfTheSignInStandIns) {
   EXPECT_FALSE(loadBuildSettings({}, dir_.path()).errors.empty()) << "an id goes into request paths: no spaces";
 }
 
+// The ad networks' stand-ins are each on unless turned off, in any of the usual spellings; a
+// word that is neither is reported and the network keeps its default.
+TEST_F(BuildSettingsTest, EachAdNetworkIsOnUnlessTurnedOff) {
+  ScopedEnv colony("QUINDLE_ADS_ADCOLONY", "No");
+  const BuildSettings defaults;
+  for (const std::string* v : {&defaults.adsAdMob, &defaults.adsChartboost, &defaults.adsUnityAds, &defaults.adsAdColony})
+    EXPECT_EQ(*v, "on");
+  write("quindle.conf", "ads_admob = off\nads_chartboost = FALSE\nads_unityads = 1\n");
+  BuildSettingsLoad load = loadBuildSettings({}, dir_.path());
+  EXPECT_TRUE(load.errors.empty()) << load.errors.front();
+  EXPECT_EQ(load.settings.adsAdMob, "off");
+  EXPECT_EQ(load.settings.adsChartboost, "off");
+  EXPECT_EQ(load.settings.adsUnityAds, "on");
+  EXPECT_EQ(load.settings.adsAdColony, "off") << "from the environment";
+  EXPECT_FALSE(BuildSettings::isOn(load.settings.adsAdMob));
+
+  write("quindle.conf", "ads_admob = maybe\n");
+  load = loadBuildSettings({}, dir_.path());
+  ASSERT_EQ(load.errors.size(), 1u);
+  EXPECT_NE(load.errors[0].find("quindle.conf:1"), std::string::npos) << load.errors[0];
+  EXPECT_EQ(load.settings.adsAdMob, "on");
+}
+
 TEST_F(BuildSettingsTest, BadEnvironmentValueIsReportedAndSkipped) {
   ScopedEnv server("QUINDLE_SERVER_URL", "ftp://127.0.0.1/");
   ScopedEnv key("QUINDLE_ACCESS_KEY", "secret with spaces");

@@ -322,6 +322,45 @@ TEST_F(Program, TheReadmesSignInScriptSignsInAgainstALocalServer) {
   EXPECT_EQ(server.stop(), 0);
 }
 
+// The README's winning script against a real local server: the seeded deal played out by its
+// moves, auto-finish, the win panel, the score stored and reported.
+TEST_F(Program, TheReadmesWinScriptWinsTheSeededDealAndReportsTheScore) {
+  testing_support::ServerProcess server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  std::vector<std::string> pictures;
+  const std::string text = readmeScript("win.script", dir_, pictures);
+  const fs::path data = dataFolderFor(dir_ / "qw", server.baseUrl());
+  RunResult r = quindle({"--headless", "--seed", "11", "--data-dir", data.string(), "--script", script(text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rapidjson::Document doc;
+  const std::string json = readAll(dir_ / "won.json");
+  ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+  const auto& game = doc["game"];
+  EXPECT_EQ(game["state"].GetInt(), 4);
+  EXPECT_EQ(game["score"].GetInt(), 450);
+  for (const char* f : {"10", "11", "12", "13"}) EXPECT_EQ(game["stacks"][f].Size(), 13u) << f;
+  EXPECT_TRUE(doc["screen"]["layers"]["11"]["visible"].GetBool()) << "the win panel";
+  // Stored when won, then taken off when the server answered that it counted them.
+  EXPECT_EQ(std::string(doc["settings"]["offlinePoints"].GetString()), "0");
+  EXPECT_EQ(std::string(doc["settings"]["totalWin"].GetString()), "0");
+  bool fanfare = false;
+  for (const auto& sound : doc["sounds"].GetArray()) fanfare = fanfare || std::string(sound.GetString()) == "sfx_game_win.mp3";
+  EXPECT_TRUE(fanfare);
+  int reports = 0;
+  for (const auto& req : doc["http"].GetArray()) {
+    const std::string body = req["body"].GetString();
+    if (body.find("\"lowest_move\"") == std::string::npos) continue;
+    ++reports;
+    EXPECT_NE(body.find("\"points\":450"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"is_game_win\":1"), std::string::npos) << body;
+    EXPECT_NE(std::string(req["url"].GetString()).find(server.baseUrl() + "/user/update/"), std::string::npos);
+  }
+  EXPECT_EQ(reports, 1) << "one score report";
+  for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
+  EXPECT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(server.stop(), 0);
+}
+
 TEST_F(Program, MalformedScriptExitsNonZeroNamingTheLine) {
   const std::string dump = (dir_ / "never.json").string();
   RunResult r = quindle({"--headless", "--script", script("wait 1\n# ok\ntouch 1\ndump " + dump + "\n")});

@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/sdl_font.h"
 #include "engine/services/file_utils.h"
 #include "game/game_play.h"
+#include "game/table_constants.h"
 #include "tests/support/controller_support.h"
 #include "tests/support/game_screen.h"
 #include "tests/support/harness.h"
@@ -68,6 +69,31 @@ int main(int argc, char** argv) {
       layer->setPositionX(wasX);
     });
   }
+  // A won game: the last cards collected, the win panel with its fireworks and the rate popup.
+  GameController* gc = GameController::getInstance();
+  gc->setIntegerForKey("gameCounter", 5);
+  TableSetup won;
+  for (int f = 1; f <= 4; ++f)
+    for (int n = 1; n <= 11; ++n) won.foundations[size_t(f - 1)].push_back(cardIdOf(f, n));
+  for (int p = 1; p <= 4; ++p) won.piles[size_t(p - 1)] = {cardIdOf(p, 13), cardIdOf(p, 12)};
+  game->setUpTable(won);
+  h.advance(1);
+  if (game->screen().autoFinishButton) {
+    game->checkAutoCollect();
+    h.advance(0.2);
+    shot("autoFinish");
+    h.tapNamed("btnAutoCollect");
+  }
+  h.advance(1.6);
+  shot("collecting");
+  for (int i = 0; i < 600 && !game->popups().isVisible(popup::kRewardOffer); ++i) h.frame();
+  shot("rewardOffer");
+  h.tapNamed("onNoReward");
+  for (int i = 0; i < 600 && game->getGameState() != table::kStateWon; ++i) h.frame();
+  h.advance(0.55);  // the panel shows at 0.7 s, the rate popup at 1 s
+  shot("win");
+  h.advance(1.5);
+  shot("winRate");
   engine::SdlBackend::shutdown();
   return failures == 0 ? 0 : 1;
 }

@@ -15,10 +15,12 @@
 #include <thread>
 
 #include "app/app_context.h"
+#include "game/options.h"
 #include "game/screen_globals.h"
 #include "online/server_link.h"
 #include "online/server_request.h"
 #include "tests/support/server_process.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/screen_fixture.h"
 
@@ -57,18 +59,6 @@ class StubServer {
   std::thread thread_;
 };
 
-// A loopback address nothing listens on: a port just taken and given back unused.
-std::string deadAddress() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-}
 
 struct CommonHandler : ScreenFixture {
   static void SetUpTestSuite() {
@@ -117,7 +107,7 @@ TEST_F(CommonHandler, EveryAnswerHidesTheLoadingAndOnlyAFailureOnTheOpenPanelSho
   for (const Case& c : cases) {
     for (bool panelOpen : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (panelOpen ? ", panel open" : ", panel closed"));
-      const std::string address = c.where == Case::Dead ? deadAddress()
+      const std::string address = c.where == Case::Dead ? testing_support::deadLoopbackAddress()
                                   : c.where == Case::Stub ? stub.baseUrl()
                                                           : server->baseUrl();
       connect(address, c.rightKey ? server->accessKey() : "wrongwrongwrongwrong");
@@ -132,6 +122,45 @@ TEST_F(CommonHandler, EveryAnswerHidesTheLoadingAndOnlyAFailureOnTheOpenPanelSho
       EXPECT_FALSE(game->isLoadingVisible());
       EXPECT_EQ(popups().isConnectionErrorVisible(), panelOpen && c.error);
     }
+  }
+}
+
+// A won game's score report: what it carried stays owed until the server has counted it, so a
+// failed report goes again with the next upload and a counted one is not counted twice.
+TEST_F(CommonHandler, TheScoreReportIsAcknowledgedOnlyWhenTheServerCountsIt) {
+  struct Case {
+    const char* what;
+    enum { Dead, Stub, Server } where;
+    bool rightKey;
+    bool counted;
+  } cases[] = {
+      {"a failed transfer", Case::Dead, true, false},
+      {"a refusal of the server (wrong key)", Case::Server, false, false},
+      {"an error envelope", Case::Stub, true, false},
+      {"the server counts it", Case::Server, true, true},
+  };
+  GameController* gc = GameController::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string address = c.where == Case::Dead ? deadAddress()
+                                : c.where == Case::Stub ? stub.baseUrl()
+                                                        : server->baseUrl();
+    connect(address, c.rightKey ? server->accessKey() : "wrongwrongwrongwrong");
+    stub.answer(200, R"({"error":"busy"})");
+    open();
+    gc->setIntegerForKey("offlinePoints", 100);
+    gc->setIntegerForKey("totalWin", 1);
+    gc->setIntegerForKey("usedWildCard", 2);
+    gc->setBoolForKey("unlimitedwildcard", true);
+    GameMode = 3, WildCardMode = 2, TotalWildCard = 2;
+    game->calculateScore(1);  // 450, reported with what was owed: 550 points, 2 wins, 2 used
+    ASSERT_EQ(gc->getIntegerForKey("offlinePoints", 0), 550);
+    // Points earned while the report is on its way are not the report's to acknowledge.
+    gc->setIntegerForKey("offlinePoints", 560);
+    sync();
+    EXPECT_EQ(gc->getIntegerForKey("offlinePoints", 0), c.counted ? 10 : 560);
+    EXPECT_EQ(gc->getIntegerForKey("totalWin", 0), c.counted ? 0 : 2);
+    EXPECT_EQ(gc->getIntegerForKey("usedWildCard", 0), c.counted ? 0 : 2);
   }
 }
 

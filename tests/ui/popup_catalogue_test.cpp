@@ -165,7 +165,8 @@ TEST_F(Catalogue, ButtonsAreNamedAfterTheirHandlers) {
     std::set<std::string> names;
     for (Node* item : l->getChildByName("menu")->getChildren()) {
       const std::string& name = item->getName();
-      EXPECT_EQ(name.rfind("btn", 0), 0u) << name;
+      // The reward offer's handlers are named on... as answers.
+      EXPECT_TRUE(name.rfind("btn", 0) == 0 || name.rfind("on", 0) == 0) << name;
       EXPECT_EQ(name.find("Callback"), std::string::npos) << name;
       EXPECT_EQ(name.find("CallBack"), std::string::npos) << name;
       EXPECT_TRUE(names.insert(name).second) << "twice: " << name;

@@ -108,8 +108,9 @@ Emitter firework(int i) {
                              {1, 0.85, 0.3, 1}, {0.85, 0.4, 1, 1}, {1, 0.55, 0.2, 1},
                              {0.3, 1, 0.9, 1},  {1, 0.45, 0.75, 1}, {1, 1, 1, 1}};
   const Color4& c = colours[(i - 1) % 9];
-  Emitter e{0.12, 160 + 20 * (i % 3), 1400, 0.9, 0.3, 230.0 + 25 * (i % 4), 60, 90, 180, 0, -160,
-            6, 6, 26.0 + 4 * (i % 3), 6, 6, 3, 0, 0,
+  // Fast and wide: the bursts go off behind the win panel and must reach well past its edges.
+  Emitter e{0.12, 160 + 20 * (i % 3), 1400, 1.0, 0.2, 400.0 + 30 * (i % 4), 80, 90, 180, 0, -160,
+            6, 6, 44.0 + 6 * (i % 3), 8, 14, 4, 0, 0,
             c, {0.15, 0.15, 0.15, 0}, {c.r, c.g, c.b, 0}, kNone,
             i % 3 == 0 ? "particle_star.png" : (i == 5 ? "particle_glow.png" : "particle_spark.png"), true};
   if (i == 9) e.startColorVariance = {0.5, 0.5, 0.5, 0};  // the last one is many-coloured

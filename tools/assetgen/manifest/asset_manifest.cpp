@@ -106,7 +106,7 @@ std::vector<Entry> build() {
   b.add("wildcardPanel.png", C::Panel, {520, 480});
   b.add("settingPanelBg.png", C::Panel, {540, 840});
   b.add("TransparentPanel.png", C::Panel, {600, 880});
-  b.add("newGamePanel.png", C::Panel, {420, 440});
+  b.add("newGamePanel.png", C::Panel, {420, 580});
   b.add("ShopPanel.png", C::Panel, {560, 820});
   b.add("bonuspanel.png", C::Panel, {480, 70});
   b.addSame({"BtnYes.png", "BtnNo.png", "btnOk.png", "btncancel.png", "btnConfirm.png",
