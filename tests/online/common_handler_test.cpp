@@ -142,7 +142,7 @@ TEST_F(CommonHandler, TheScoreReportIsAcknowledgedOnlyWhenTheServerCountsIt) {
   GameController* gc = GameController::getInstance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string address = c.where == Case::Dead ? deadAddress()
+    const std::string address = c.where == Case::Dead ? testing_support::deadLoopbackAddress()
                                 : c.where == Case::Stub ? stub.baseUrl()
                                                         : server->baseUrl();
     connect(address, c.rightKey ? server->accessKey() : "wrongwrongwrongwrong");
