@@ -9,19 +9,26 @@
 // The way to the table is played first without a window (a script through the first run, whose
 // dump says where the buttons and cards are); the windowed game, on the same data folder, is
 // then clicked through the sign-in choice and the options' start button as a player would.
+// The automatic hint is switched off in the scratch data folder: once it shows, a card blinks
+// until the next touch, an animation and not the idle table the goals are about (--auto-hint
+// leaves it on, to see what the blinking costs).
 // Figures only, no pass or fail: the goals are printed beside them.
 //
 //   bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep] [--memory]
+//                [--auto-hint]
 //     --all      every way of drawing: surface, surface with SDL's framebuffer acceleration,
 //                SDL's software renderer with and without it, SDL's opengl renderer
 //     --starts N starts of each kind for the first-frame figure (default 5)
 //     --keep     keep the scratch data folders
 //     --first-only  only the first-frame figure
 //     --memory   also where the resident memory at the table lies (the largest mappings)
+//     --auto-hint   leave the automatic hint on
 //     --plain    the program takes neither --renderer nor --frame-log (an older build, to compare
 //                with): CPU and memory only
 // rapidjson before Xlib, whose macros (True, False, Bool) would clash with it.
 #include <rapidjson/document.h>
+#include "app/data_folder.h"
+#include "engine/services/key_value_store.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
@@ -276,8 +283,9 @@ void click(Display* d, Point p) {
 
 class Bench {
  public:
-  Bench(std::string program, fs::path scratch, Xvfb& x, bool plain, bool memory)
-      : program_(std::move(program)), scratch_(std::move(scratch)), x_(x), plain_(plain), memory_(memory) {}
+  Bench(std::string program, fs::path scratch, Xvfb& x, bool plain, bool memory, bool autoHint)
+      : program_(std::move(program)), scratch_(std::move(scratch)), x_(x), plain_(plain), memory_(memory),
+        autoHint_(autoHint) {}
 
   // `fresh`: a data folder never used (the first run of a new player).
   pid_t launch(const Mode& m, const std::string& tag, const std::string& frameLog, bool fresh = true) {
@@ -306,6 +314,7 @@ class Bench {
                             {"SDL_AUDIODRIVER=dummy"});
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    if (!autoHint_) engine::KeyValueStore(data / kStoreFileName).set("isAutoHintEnable", "isAutoHintEnablefalse");
     return first.read(firstDump) && dealt.read(dealtDump) && first.at.count("btnLoginClose") &&
            first.at.count("btnStartGame") && dealt.at.count(dealt.topOfFirstPile);
   }
@@ -442,13 +451,13 @@ class Bench {
   std::string program_;
   fs::path scratch_;
   Xvfb& x_;
-  bool plain_, memory_;
+  bool plain_, memory_, autoHint_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool all = false, keep = false, firstOnly = false, plain = false, memory = false;
+  bool all = false, keep = false, firstOnly = false, plain = false, memory = false, autoHint = false;
   int starts = 5;
   std::string program = QUINDLE_BIN;
   for (int i = 1; i < argc; ++i) {
@@ -458,10 +467,11 @@ int main(int argc, char** argv) {
     else if (a == "--first-only") firstOnly = true;
     else if (a == "--plain") plain = true;
     else if (a == "--memory") memory = true;
+    else if (a == "--auto-hint") autoHint = true;
     else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
     else if (a == "--program" && i + 1 < argc) program = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep] [--memory]\n");
+      std::fprintf(stderr, "usage: bench_window [--all] [--starts N] [--first-only] [--program PATH] [--plain] [--keep] [--memory] [--auto-hint]\n");
       return 2;
     }
   }
@@ -477,7 +487,8 @@ int main(int argc, char** argv) {
   }
   const fs::path scratch = fs::temp_directory_path() / ("quindle-bench-window-" + std::to_string(getpid()));
   fs::create_directories(scratch);
-  std::printf("%s on Xvfb %s, 540 x 960 window, seed 7\n", program.c_str(), x.display.c_str());
+  std::printf("%s on Xvfb %s, 540 x 960 window, seed 7, the automatic hint %s\n", program.c_str(), x.display.c_str(),
+              autoHint ? "on" : "off");
   std::vector<Mode> modes = {{"surface (the default)", "surface", nullptr}};
   if (all) {
     modes.push_back({"surface, SDL framebuffer acceleration on", "surface", "1"});
@@ -485,7 +496,7 @@ int main(int argc, char** argv) {
     modes.push_back({"SDL software renderer, framebuffer acceleration on", "software", "1"});
     modes.push_back({"SDL opengl renderer (llvmpipe)", "opengl", nullptr});
   }
-  Bench bench(program, scratch, x, plain, memory);
+  Bench bench(program, scratch, x, plain, memory, autoHint);
   for (const Mode& m : modes) bench.run(m, starts, firstOnly);
   if (!keep) fs::remove_all(scratch);
   return 0;

@@ -100,11 +100,13 @@ TEST_F(FramesTest, PartialRedrawsHoldThePixelsOfWholeFrames) {
   }
 }
 
-// Dealt and untouched, the table runs nothing every frame: only its timers (the automatic hint,
-// the video countdown's tick) wake it, and their steps change nothing on screen.
+// Dealt and untouched, the table runs nothing every frame: only its timers (the video
+// countdown's tick) wake it, and their steps change nothing on screen. (The automatic hint,
+// off here, blinks a card from 5 s after the deal until the next touch: an animation.)
 TEST_F(FramesTest, ADealtTableAsksForNoFrameUntilTouched) {
   frameOf({540, 960});
   deal(3, 2, 2, 7);
+  isAutoHintEnable = false;  // the screen has read the stored option by now
   h.advance(7.5);
   FrameDamage damage;
   damage.update(h.director());
@@ -113,6 +115,7 @@ TEST_F(FramesTest, ADealtTableAsksForNoFrameUntilTouched) {
     h.frame();
     ASSERT_TRUE(damage.update(h.director()).empty()) << "frame " << i;
   }
+  isAutoHintEnable = true;
 }
 
 TEST_F(FramesTest, TheRunningClockRedrawsOnlyItsLabelOnceASecond) {
