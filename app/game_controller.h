@@ -112,6 +112,11 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   // Tests and scripts fix the clock; an empty function restores the system clock.
   void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
+  // Winnable deals only (quindle.conf's winnable_deals, or --winnable-deals): a new game deals
+  // a seed the solver proved won. Off unless the app context or a test turns it on.
+  bool isWinnableDeals() const { return winnableDeals_; }
+  void setWinnableDeals(bool on) { winnableDeals_ = on; }
+
  private:
   GameController();
   std::map<int, SceneFactory> factories_;
@@ -121,4 +126,5 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   std::function<int64_t()> clock_;
   std::unique_ptr<Extras> extras_;
   bool loginFailed_ = false;
+  bool winnableDeals_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/services/utf8.h"
 #include "fuzz/fuzz_check.h"
+#include "online/notification_answer.h"
 #include "online/server_answer.h"
 
 namespace {
@@ -50,11 +51,25 @@ void readAll(const JsonObject& o, int depth) {
   }
 }
 
+// The notification reader: at most one entry per element, every text valid UTF-8, and nothing
+// at all from a body the answer reader does not take.
+void readNotifications(std::string_view body, const online::ServerAnswer& answer) {
+  const NotificationAnswer n = online::readNotifications(body);
+  if (!n.elements) {
+    FUZZ_CHECK(n.entries.empty());
+    return;
+  }
+  FUZZ_CHECK(answer.isWellFormed());
+  FUZZ_CHECK(n.entries.size() <= *n.elements);
+  for (const NotificationEntry& e : n.entries) FUZZ_CHECK(isUtf8(e.title) && isUtf8(e.message));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const online::ServerAnswer answer = online::ServerAnswer::read(body);
+  readNotifications(body, answer);
   if (!answer.isWellFormed()) {
     FUZZ_CHECK(!answer.isRefused());
     FUZZ_CHECK(!answer.data().isObject());

@@ -11,6 +11,7 @@
 //   game/hints.cpp       the table's facts for the move search, the hint button, the auto hint
 //   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
 //   game/scoring.cpp     the clock, the score of a win, the options' points
+//   game/solver_use.cpp  the solver's part: the dead-end test's question, winnable deals
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -28,9 +29,14 @@
 //   ui/stand_ins.cpp     what stands in for the features not built yet (its index lists them)
 //   online/game_server.cpp  the screen's requests to the game server and their common completion
 //   online/account.cpp   layer 27, sign-in and logout, the profile merges' requests, changeSetting
+//   online/leaderboard.cpp  layer 13: the high-score panel (tabs, year, month and week, the week
+//                        calendar, the rows, the nickname); the leaderboard request; onTopUserInfo,
+//                        the one reader of update and leaderboard answers
+//   online/bonuses.cpp   layers 19 to 22 and 26: the server's rewards announced and credited, the
+//                        achievements, their panel and the sliding announcement
+//   ui/notifications.cpp layers 24 and 25: the messages after a deal and the list on request
 //   online/rewarded_video.cpp  the video request and its reward, the countdown, the reward offer
 //                        (layer 3), the shop (layer 18), the ad networks' listener
-//   online/stand_ins.cpp    what stands in for the online features not built yet
 //
 // How a feature joins the screen:
 //   layer content  createLayerOf builds each layer's frame (dim overlay, panel picture, an empty
@@ -54,10 +60,14 @@
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
 #include "game/account_state.h"
+#include "game/bonus_state.h"
 #include "game/card_stack.h"
 #include "game/collect_state.h"
 #include "game/hint_state.h"
+#include "game/leaderboard_state.h"
+#include "game/notification_state.h"
 #include "game/score_state.h"
+#include "game/solver_state.h"
 #include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
@@ -78,7 +88,9 @@ class MenuItemImage;
 class Sprite;
 }  // namespace engine
 namespace online {
+class JsonObject;
 class ServerAnswer;
+struct ServerCall;
 }  // namespace online
 
 // The card under the finger and what it carries.
@@ -181,18 +193,18 @@ class GamePlay : public engine::Layer {
   void addCardFaceChooserContent(PopupFrame& frame);   // 10
   void addWinPanelContent(PopupFrame& frame);          // 11, ui/win_panel.cpp
   void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
-  void addHighScoresContent(PopupFrame& frame);        // 13
+  void addHighScoresContent(PopupFrame& frame);        // 13, online/leaderboard.cpp
   void addAboutContent(PopupFrame& frame);             // 15, ui/info_popups.cpp
   void addHowToPlayContent(PopupFrame& frame);         // 16, ui/info_popups.cpp
   void addWildUndoErrorContent(PopupFrame& frame);     // 17, ui/undo_popup.cpp
   void addShopContent(PopupFrame& frame);              // 18
-  void addDailyBonusContent(PopupFrame& frame);        // 19
+  void addDailyBonusContent(PopupFrame& frame);        // 19, online/bonuses.cpp (19 to 22, 26)
   void addWeeklyBonusContent(PopupFrame& frame);       // 20
   void addAchievementsContent(PopupFrame& frame);      // 21
   void addLeaderboardBonusContent(PopupFrame& frame);  // 22
   void addContinueSavedGameContent(PopupFrame& frame); // 23
-  void addNotificationListContent(PopupFrame& frame);  // 24
-  void addNotificationViewContent(PopupFrame& frame);  // 25
+  void addNotificationListContent(PopupFrame& frame);  // 24, ui/notifications.cpp
+  void addNotificationViewContent(PopupFrame& frame);  // 25, ui/notifications.cpp
   void addLevelBonusContent(PopupFrame& frame);        // 26
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
@@ -226,8 +238,7 @@ class GamePlay : public engine::Layer {
   void btnThemeCancelCallback(engine::MenuItem* sender);
   void btnCardThemeCancelCallback(engine::MenuItem* sender);
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
-  // the win panel and layer 29
-  void btnAchievementCallback(engine::MenuItem* sender);
+  // layer 29 (the win panel's achievements button is btnAchievementCallback, online/bonuses.cpp)
   void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
   // the rate popup
   void btnRateYesCallBack(engine::MenuItem* sender);
@@ -237,15 +248,63 @@ class GamePlay : public engine::Layer {
   void btnAboutCloseCallback(engine::MenuItem* sender);
   void btnYesCallback(engine::MenuItem* sender);
   void btnNoCallback(engine::MenuItem* sender);
-  // Whether a bonus won by the player waits to be announced on layer 22; announces it if so.
-  bool announcePendingBonus();
-  // leaderboards, bonuses, achievements, shop
+  // the shop
+  void btnShopCloseCallBack(engine::MenuItem* sender);
+
+  // --- the high-score panel, layer 13 (online/leaderboard.cpp) ---
+  // The HUD's button and those of the win and new-game panels (tag 313) open it; each of the
+  // tabs carries its kind or period (1..4) as its tag, each week button its week number.
   void btnHighCloseCallback(engine::MenuItem* sender);
+  void btnMainLeaderCallback(engine::MenuItem* sender);
+  void btnSubLeaderCallback(engine::MenuItem* sender);
+  void btnLeaderOKCallback(engine::MenuItem* sender);
+  void btnYearNextCallback(engine::MenuItem* sender);
+  void btnYearPrevCallback(engine::MenuItem* sender);
+  void btnMonthNextCallback(engine::MenuItem* sender);
+  void btnMonthPrevCallback(engine::MenuItem* sender);
+  void btnWeekNextCallback(engine::MenuItem* sender);
+  void btnWeekPrevCallback(engine::MenuItem* sender);
+  void btnWeekNoCallback(engine::MenuItem* sender);
+  // The nickname: the prompt that says why a nickname cannot be saved, and saving it.
+  void btnEditCallback(engine::MenuItem* sender);
+  void btnEditOkCallback(engine::MenuItem* sender);
+  void btnEditCancelCallback(engine::MenuItem* sender);
+  void btnSaveCallback(engine::MenuItem* sender);
+  void btnShareCallback(engine::MenuItem* sender);
+  // Asks for the board of MainLeaderValue and SubLeaderValue (with CurYear, CurMonth, CurWeek as
+  // the period needs); the answer goes to the common completion.
+  void fetchLeaderbord();
+  // The week calendar of `year`, with its week buttons.
+  void createNewYearCalender(int year);
+  const LeaderboardPanel& leaderboard() const { return leaderboard_; }
+
+  // --- rewards and achievements, layers 19 to 22 and 26 (online/bonuses.cpp) ---
   void btnDailyOkCallBack(engine::MenuItem* sender);
   void btnWeeklyOkCallBack(engine::MenuItem* sender);
+  void btnLevelOkCallBack(engine::MenuItem* sender);
   void btnOtherLeadeOkCallBack(engine::MenuItem* sender);
+  void btnAchievementCallback(engine::MenuItem* sender);
   void btnAchievementCloseCallback(engine::MenuItem* sender);
-  void btnShopCloseCallBack(engine::MenuItem* sender);
+  // Whether a reward of an app update or a board's place waits to be announced on layer 22;
+  // announces the first if so.
+  bool announcePendingBonus();
+  const BonusPopups& bonuses() const { return bonuses_; }
+  const AchievementState& achievementsPanel() const { return achievements_; }
+
+  // --- notifications, layers 24 and 25 (ui/notifications.cpp) ---
+  // After a deal: the messages not seen yet, shown one after another.
+  void fetchNotifications();
+  // The settings entry: every message, in the list.
+  void btnNotificationCallback(engine::MenuItem* sender);
+  // A row of the list (its tag is its place in the list), the list's and the view's close.
+  void btnViewNotificationCallback(engine::MenuItem* sender);
+  void btnNotificationCloseCallback(engine::MenuItem* sender);
+  void btnViewNotiCloseCallback(engine::MenuItem* sender);
+  // The answer of either request, as read by the online side.
+  void onNotiFetchCompleted(const NotificationAnswer& answer);
+  // Fills the view with entry `index` of the list; an index outside it shows nothing.
+  void viewNotification(int index);
+  const NotificationState& notifications() const { return notifications_; }
   // sign-in and logout (online/account.cpp): the options' sign-in button (tag 1 signs in, 2 logs
   // out), the providers' buttons of layer 27 (tag = provider) and its guest button
   void btnLoginLogoutCallback(engine::MenuItem* sender);
@@ -307,17 +366,25 @@ class GamePlay : public engine::Layer {
   void sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard);
   void sendGameStarted(int totalPlayed);
   void sendWildCardReward(int wildCards);
-  void sendNotificationsRequest(bool all, ServerCompletion completion);
+  // Every message (all) or the unseen ones; the answer goes to onNotiFetchCompleted.
+  void sendNotificationsRequest(bool all);
+  // Which request of the common completion an answer belongs to. What an answer acknowledges of
+  // the stored counters is what its request carried: the score report its points, wins and used
+  // wild cards, the game start its count of games. An unnamed request (a sender that says
+  // nothing) is judged by the game state, as the end-of-game and new-game uploads always were.
+  enum class CommonRequest { Unnamed, ScoreReport, VideoReward, GameStarted, Nickname, Leaderboard };
   // The common completion of the score report, the video reward, the game start, the nickname
   // and the leaderboard: the loading animation goes; a failure or a refusal shows the
   // connection-error popup while the high-score panel is open and is silent otherwise; any
   // other answer goes to onTopUserInfo.
   void onAdsFetchCompleted(const engine::HttpResponse& response);
+  void onCommonAnswer(const engine::HttpResponse& response, CommonRequest request);
   // The score report's completion: once the server has counted the report, what it carried is
   // no longer owed (the next profile upload would count it again); then the common completion.
   void onScoreReportCompleted(const engine::HttpResponse& response);
-  // Reads an update or leaderboard answer into the screen (flag 0 from the common completion).
-  void onTopUserInfo(int flag, const online::ServerAnswer& answer);
+  // Reads an update or leaderboard answer into the screen (flag 0 from the common completion):
+  // the board's rows, the player's rank, the rewards and the achievements.
+  void onTopUserInfo(int flag, const online::ServerAnswer& answer, CommonRequest request = CommonRequest::Unnamed);
   // The high-score panel's rows and the player's own row in place of the week calendar.
   void showLeaderboardRows();
 
@@ -344,7 +411,10 @@ class GamePlay : public engine::Layer {
   void showWildCardStock(int stock);
 
   // --- deal and state ---
+  // Deals a new game; with winnable deals on, once the solver has proved one won.
   void startGame();
+  // Deals at once from the game's generator (or the plan the solver chose).
+  void dealGame();
   // Lays a given table out at once and opens it for play (restoring a game, and tests).
   void setUpTable(const TableSetup& setup);
   void openUpperCard();
@@ -407,6 +477,16 @@ class GamePlay : public engine::Layer {
   int previousStack(int cardId) const { return collect_.previousStack[size_t(cardId)]; }
   void setPreviousStack(int cardId, int stack) { collect_.previousStack[size_t(cardId)] = stack; }
   const DeadEndState& deadEnd() const { return deadEnd_; }
+  // The solver's part (game/solver_use.cpp): the dead-end test asks it whether a table with
+  // moves left is lost; with winnable deals on, a new game deals a seed the solver proved won.
+  void askSolverWhetherLost();
+  void onSolverDeadEndAnswer(const solver::Result& result);
+  void findWinnableDeal();
+  void onWinnableDealAnswer(const solver::Result& result);
+  static bool winnableDealsOn();
+  const SolverState& solverState() const { return solver_; }
+  // The script's sync: the solver's answers in flight are waited for and taken in now.
+  bool finishSolverSearches(std::chrono::milliseconds max) { return !solver_.runner || solver_.runner->finishNow(max); }
   // The win panel's fireworks (ui/win_panel.cpp).
   void createFireWorks();
   void blastFireWorks(engine::Vec2 at);
@@ -538,8 +618,37 @@ class GamePlay : public engine::Layer {
   bool isTableComplete() const;
   // Whether the table is at rest for the dead-end test: in play, no finger down, nothing held.
   bool isSettled() const;
-  void noteSettlingAction() { deadEnd_.pending = true; }
+  void noteSettlingAction() {
+    deadEnd_.pending = true;
+    forgetSolverVerdict();
+  }
+  // An action changed the table: the solver's question about the old one is dropped.
+  void forgetSolverVerdict();
+  void showNoUsefulMoves();
+  solver::SolverRunner& solverRunner();
   ScoreOptions scoreOptions() const;
+  // online/leaderboard.cpp
+  void readLeaderboardAnswer(const online::JsonObject& data);
+  // Refreshes the rows of the player an update answer names.
+  void refreshRowsOf(const online::JsonObject& data);
+  void fillRow(LeaderboardRow& row, const online::JsonObject& data, int place);
+  void placeOwnRow(float y, bool shown);
+  void showPeriodNavigation();
+  void showWeek(int week);
+  void setMonth(int month);
+  void setYear(int year);
+  void showEditPrompt(const std::string& message);
+  // online/game_server.cpp: a request whose answer goes to the common completion.
+  void sendToCommonCompletion(const online::ServerCall& call, CommonRequest request);
+  // online/bonuses.cpp
+  void readRewards(const online::JsonObject& data, CommonRequest request);
+  void unlockAchievements(const std::vector<int>& numbers);
+  // The queued pictures slide in, the panel counts what is unlocked.
+  void announceAchievements();
+  void showPendingBonusPopup();
+  void showBonusEntry(int list);
+  // ui/notifications.cpp
+  void buildNotificationRows(const NotificationAnswer& answer);
 
   // ui/game_screen.cpp
   void createLoadingAnimation();
@@ -563,6 +672,10 @@ class GamePlay : public engine::Layer {
   VideoCountdown videoCountdown_;
   RewardVideoState video_;
   AccountState account_;
+  LeaderboardPanel leaderboard_;
+  BonusPopups bonuses_;
+  AchievementState achievements_;
+  NotificationState notifications_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;
 
@@ -590,6 +703,7 @@ class GamePlay : public engine::Layer {
   HintState hints_;
   CollectState collect_;
   DeadEndState deadEnd_;
+  SolverState solver_;
   ScoreState score_;
   WinPanelLabels winPanel_;
   OptionPointsLabels optionPoints_;

@@ -6,6 +6,7 @@
 #include "game/game_play.h"
 #include "game/popup_layers.h"
 #include "game/screen_globals.h"
+#include "online/notification_answer.h"
 #include "online/server_answer.h"
 #include "online/server_link.h"
 #include "online/server_request.h"
@@ -14,10 +15,14 @@ namespace {
 constexpr int kWeekPeriod = 4;
 }  // namespace
 
+void GamePlay::sendToCommonCompletion(const online::ServerCall& call, CommonRequest request) {
+  online::send(call, lifetime(), [this, request](const engine::HttpResponse& r) { onCommonAnswer(r, request); });
+}
+
 void GamePlay::sendScoreReport(int points, int moves, int totalWin, int seconds, int usedWildCard) {
   online::send(online::request::scoreReport(online::uniqueId(), {points, moves, totalWin, seconds, usedWildCard},
                                             online::appVersion()),
-               this, &GamePlay::onScoreReportCompleted);
+               lifetime(), [this](const engine::HttpResponse& r) { onScoreReportCompleted(r); });
 }
 
 void GamePlay::onScoreReportCompleted(const engine::HttpResponse& response) {
@@ -33,24 +38,27 @@ void GamePlay::onScoreReportCompleted(const engine::HttpResponse& response) {
     acknowledge("usedWildCard", sent.usedWildCard);
     score_.reported = {};
   }
-  onAdsFetchCompleted(response);
+  onCommonAnswer(response, CommonRequest::ScoreReport);
 }
 
 void GamePlay::sendWildCardReward(int wildCards) {
-  online::send(online::request::wildCardReward(online::uniqueId(), wildCards, online::appVersion()), this,
-               &GamePlay::onAdsFetchCompleted);
+  sendToCommonCompletion(online::request::wildCardReward(online::uniqueId(), wildCards, online::appVersion()),
+                         CommonRequest::VideoReward);
 }
 
 void GamePlay::sendGameStarted(int totalPlayed) {
-  online::send(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()), this,
-               &GamePlay::onAdsFetchCompleted);
+  sendToCommonCompletion(online::request::gameStarted(online::uniqueId(), totalPlayed, online::appVersion()),
+                         CommonRequest::GameStarted);
 }
 
-void GamePlay::sendNotificationsRequest(bool all, ServerCompletion completion) {
-  online::send(online::request::notifications(online::uniqueId(), all), this, completion);
+void GamePlay::sendNotificationsRequest(bool all) {
+  online::send(online::request::notifications(online::uniqueId(), all), lifetime(),
+               [this](const engine::HttpResponse& r) { onNotiFetchCompleted(online::readNotifications(r)); });
 }
 
-void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) {
+void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) { onCommonAnswer(response, CommonRequest::Unnamed); }
+
+void GamePlay::onCommonAnswer(const engine::HttpResponse& response, CommonRequest request) {
   hideLoading();
   // Only a player waiting on the high-score panel hears of a failure; an upload that fails
   // keeps its counts and goes again, larger, with the next one.
@@ -64,6 +72,8 @@ void GamePlay::onAdsFetchCompleted(const engine::HttpResponse& response) {
     if (panelOpen) showConnectionError();
     return;
   }
-  if (SubLeaderValue == kWeekPeriod) showLeaderboardRows();
-  onTopUserInfo(0, answer);
+  // The week's board takes the calendar's place; any other answer leaves the calendar to the
+  // player picking a week.
+  if (request == CommonRequest::Leaderboard && leaderboard_.answerPeriod == kWeekPeriod) showLeaderboardRows();
+  onTopUserInfo(0, answer, request);
 }

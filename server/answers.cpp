@@ -39,7 +39,7 @@ void row(JsonWriter& w, const BoardRow& r) {
   text(w, "unique_id", r.uniqueId);
   text(w, "name", r.name.empty() ? "Guest" : r.name);
   figures(w, r.stats);
-  text(w, "country_code", "");
+  text(w, "country_code", r.countryCode);
   number(w, "current_level_number", r.level);
   number(w, "rankNum", r.rank);
   w.EndObject();
@@ -79,7 +79,7 @@ std::string updateAnswer(const PlayerRecord& r, std::int64_t rank) {
   number(w, "wild_card", r.wildCard);
   text(w, "status", r.status);
   number(w, "current_level_number", r.level);
-  text(w, "country_code", "");
+  text(w, "country_code", r.countryCode);
   number(w, "rankNum", rank);
   for (size_t i = 0; i < kGameSettings.size(); ++i) {
     if (!r.settings[i]) continue;

@@ -32,13 +32,13 @@ std::int64_t lifetimeRank(Connection& c, std::int64_t points) {
 std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const BoardQuery& q, const std::string& id) {
   // The caller, with their figures in the period when they have any.
   const SqlResult me = c.run(
-      "SELECT p.name, p.level, s.points, s.wins, s.played, s.lowest_move, s.lowest_game_time FROM players p "
+      "SELECT p.name, p.level, p.country_code, s.points, s.wins, s.played, s.lowest_move, s.lowest_game_time FROM players p "
       "LEFT JOIN stats s ON s.unique_id = p.unique_id AND s.period = ? WHERE p.unique_id = ?",
       {q.period, id});
   if (me.rows.empty()) return std::nullopt;
   Board board;
   BoardRow& own = board.own;
-  const bool ownRow = !me.rows[0].isNull(2);
+  const bool ownRow = !me.rows[0].isNull(3);
   const BoardShape shape = shapeOf(q.kind);
   std::vector<SqlValue> params{q.period};
   if (shape.filterHasParam) params.emplace_back(s.winPercentageMinGames);
@@ -46,7 +46,8 @@ std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const Boa
   params.emplace_back(std::int64_t{q.records});
   params.emplace_back(offset);
   const SqlResult rows = c.run(
-      std::string("SELECT s.unique_id, p.name, p.level, s.points, s.wins, s.played, s.lowest_move, s.lowest_game_time "
+      std::string("SELECT s.unique_id, p.name, p.level, p.country_code, s.points, s.wins, s.played, s.lowest_move, "
+                  "s.lowest_game_time "
                   "FROM stats s JOIN players p ON p.unique_id = s.unique_id WHERE s.period = ?") +
           shape.filter + " ORDER BY " + shape.order + " LIMIT ? OFFSET ?",
       params);
@@ -54,6 +55,7 @@ std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const Boa
   auto fill = [](BoardRow& out, const SqlRow& r, size_t nameAt) {
     out.name = r.isNull(nameAt) ? std::string() : r.text(nameAt);
     out.level = static_cast<int>(r.integer(nameAt + 1));
+    out.countryCode = r.isNull(nameAt + 2) ? std::string() : r.text(nameAt + 2);
   };
   fill(own, me.rows[0], 0);
   for (size_t i = 0; i < rows.rows.size(); ++i) {
@@ -61,7 +63,7 @@ std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const Boa
     BoardRow row;
     row.uniqueId = r.text(0);
     fill(row, r, 1);
-    row.stats = statsFrom(r, 3);
+    row.stats = statsFrom(r, 4);
     row.winPct = winPercentage(row.stats.wins, row.stats.played);
     // Equal values share a place: 1, 2, 2, 4.
     const BoardRow* prev = board.rows.empty() ? nullptr : &board.rows.back();
@@ -75,7 +77,7 @@ std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const Boa
   }
 
   own.uniqueId = id;
-  if (ownRow) own.stats = statsFrom(me.rows[0], 2);
+  if (ownRow) own.stats = statsFrom(me.rows[0], 3);
   own.winPct = winPercentage(own.stats.wins, own.stats.played);
   if (ownRow && onBoard(q.kind, own.stats, s)) own.rank = countAhead(c, s, q.kind, q.period, boardValue(q.kind, own.stats)) + 1;
   return board;

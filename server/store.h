@@ -26,6 +26,7 @@ struct Today {
 struct PlayerRecord {
   std::string uniqueId;
   std::optional<std::string> name;  // absent until the game sent one
+  std::string countryCode;           // two letters, empty until the game sent one
   std::int64_t wildCard = 0;
   int level = 1;
   std::string status;
@@ -64,6 +65,7 @@ struct BoardQuery {
 struct BoardRow {
   std::string uniqueId;
   std::string name;
+  std::string countryCode;
   int level = 1;
   Stats stats;
   double winPct = 0;

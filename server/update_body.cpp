@@ -15,7 +15,7 @@ constexpr size_t kMaxNameChars = 64;
 constexpr size_t kMaxTagChars = 32;
 
 enum class Field {
-  Name, Platform, Version, Points, WildCard, Wins, Played, LowestMove, LowestGameTime,
+  Name, Platform, Version, Country, Points, WildCard, Wins, Played, LowestMove, LowestGameTime,
   Setting0,  // Setting0 + i is kGameSettings[i]
   Unknown = Setting0 + static_cast<int>(kGameSettings.size()),
 };
@@ -29,6 +29,7 @@ constexpr Member kMembers[] = {
     {"name", Field::Name},
     {"platform", Field::Platform},
     {"v_no", Field::Version},
+    {"country_code", Field::Country},
     {"points", Field::Points},
     {"wild_card", Field::WildCard},
     {"is_game_win", Field::Wins},
@@ -134,6 +135,14 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         if (utf8Chars(v) > kMaxNameChars) return fail("'name' is longer than 64 characters");
         body.name = std::string(v);
         return true;
+      case Field::Country: {
+        const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+        if (v.size() != 2 || !letter(v[0]) || !letter(v[1])) return fail("'country_code' must be two letters");
+        std::string code(v);
+        for (char& c : code) c = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        body.countryCode = std::move(code);
+        return true;
+      }
       case Field::Platform:
       case Field::Version:
         for (char c : v)

@@ -14,6 +14,7 @@
 //   setting_3cards ... (flags)   true/false, 1/0, "1"/"0", "true"/"false"
 //   setting_theme, _cardback,
 //   _cardface                    whole number 0 to 999, or the same as a decimal text
+//   country_code                 two ASCII letters (ISO 3166-1), kept in upper case
 //
 // Members not listed are ignored (a newer game may send more); a member given twice is refused.
 
@@ -48,6 +49,7 @@ struct UpdateBody {
   std::optional<std::string> name;
   std::optional<std::string> platform;
   std::optional<std::string> version;  // "v_no"
+  std::optional<std::string> countryCode;
   std::optional<std::int64_t> points;
   std::optional<std::int64_t> wildCard;
   std::optional<std::int64_t> wins;    // "is_game_win": wins since the last acknowledged upload

@@ -72,14 +72,15 @@ void selectJoined(Connection& c, const std::string& head, const std::string& tai
 constexpr const char* kPlayerColumns =
     "unique_id, name, platform, v_no, wild_card, level, day, day_points, setting_3cards, setting_wildcards, "
     "setting_2wildcards, setting_wildcardsathome, setting_multiusewildcards, setting_sound, setting_autohint, "
-    "setting_cardface, setting_cardback, setting_theme, created, checked_week, checked_month, checked_year, updated";
-constexpr size_t kPlayerColumnCount = 23;
+    "setting_cardface, setting_cardback, setting_theme, created, checked_week, checked_month, checked_year, updated, "
+    "country_code";
+constexpr size_t kPlayerColumnCount = 24;
 constexpr size_t kFirstSetting = 8;
 
 struct Player {
   bool known = false;   // in the database, or made by an earlier job of this batch
   bool stored = false;  // in the database before this batch
-  std::optional<std::string> name, platform, version;
+  std::optional<std::string> name, platform, version, countryCode;
   std::optional<std::string> storedVersion;
   std::int64_t wildCard = 0;
   int level = 1;
@@ -106,6 +107,7 @@ Player playerFrom(const SqlRow& r) {
   p.checkedWeek = r.text(19);
   p.checkedMonth = r.text(20);
   p.checkedYear = r.text(21);
+  if (!r.isNull(23)) p.countryCode = r.text(23);
   return p;
 }
 
@@ -244,10 +246,12 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
     p.level = levelOf(rec.life.points, s.levels);
     if (body.name) p.name = body.name;
     if (body.platform) p.platform = body.platform;
+    if (body.countryCode) p.countryCode = body.countryCode;
     for (size_t i = 0; i < kGameSettings.size(); ++i)
       if (body.settings[i]) p.settings[i] = body.settings[i];
 
     rec.name = p.name;
+    rec.countryCode = p.countryCode.value_or(std::string());
     rec.wildCard = p.wildCard;
     rec.level = p.level;
     rec.status = levelName(p.level, s.levels);
@@ -261,7 +265,7 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
     rows.insert(rows.end(), {id, nullable(p.name), nullable(p.platform), nullable(p.version), p.wildCard,
                              std::int64_t{p.level}, p.day, p.dayPoints});
     for (const auto& v : p.settings) rows.push_back(nullable(v));
-    rows.insert(rows.end(), {p.created, p.checkedWeek, p.checkedMonth, p.checkedYear, t.unixTime});
+    rows.insert(rows.end(), {p.created, p.checkedWeek, p.checkedMonth, p.checkedYear, t.unixTime, nullable(p.countryCode)});
   }
   insertRows(c, std::string("INSERT INTO players (") + kPlayerColumns + ")", kPlayerColumnCount, rows,
              " ON CONFLICT (unique_id) DO UPDATE SET name = excluded.name, platform = excluded.platform, "
@@ -273,7 +277,7 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
              "setting_autohint = excluded.setting_autohint, setting_cardface = excluded.setting_cardface, "
              "setting_cardback = excluded.setting_cardback, setting_theme = excluded.setting_theme, "
              "checked_week = excluded.checked_week, checked_month = excluded.checked_month, "
-             "checked_year = excluded.checked_year, updated = excluded.updated");
+             "checked_year = excluded.checked_year, updated = excluded.updated, country_code = excluded.country_code");
 
   rows.clear();
   for (const StatsKey& key : dirtyStats) {

@@ -63,6 +63,8 @@ constexpr BackStep kBackSteps[] = {
     {visible<popup::kLevelBonus>, clickAndHide<popup::kLevelBonus>},
     {visible<popup::kWeeklyBonus>, call<&GamePlay::btnWeeklyOkCallBack>},
     {visible<popup::kAchievements>, call<&GamePlay::btnAchievementCloseCallback>},
+    {visible<popup::kNotificationView>, call<&GamePlay::btnViewNotiCloseCallback>},
+    {visible<popup::kNotificationList>, call<&GamePlay::btnNotificationCloseCallback>},
     {connectionErrorUp, closeConnectionError},
     {visible<popup::kShop>, call<&GamePlay::btnShopCloseCallBack>},
     {visible<popup::kCardBackChooser>, call<&GamePlay::btnCardThemeCancelCallback>},

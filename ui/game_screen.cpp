@@ -95,6 +95,12 @@ GamePlay::GamePlay(int) {
     popups_.park(popup::kNewGameOptions, popup::kOutOfSightAt);
     popups_.park(popup::kSignIn, popup::kOutOfSightAt);
   }
+  // A reward of an app update or a board's place is announced first, once the first run is
+  // over; the options and the sign-in wait out of sight until it is acknowledged.
+  if (!gc->getBoolForKey("isFirst", true) && announcePendingBonus()) {
+    popups_.park(popup::kNewGameOptions, popup::kOutOfSightAt);
+    popups_.park(popup::kSignIn, popup::kOutOfSightAt);
+  }
   // 10. A rewarded video ready for later.
   gc->getExtras()->loadAds(kRewardedVideoAd);
   // 11. The first screen of the process offers to sign in.

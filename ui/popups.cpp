@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/game_controller.h"
 #include "engine/nodes/menu.h"
@@ -130,8 +131,16 @@ std::string scriptName(std::string_view handler) {
 void GamePlay::createLayerOf(int id) {
   if (id < 0 || id >= popup::kCount) return;
   const LayerSpec& spec = kCatalogue[id];
-  // A layer built again (the notification list) replaces the old one.
+  // A layer built again (the notification list) replaces the old one in its place among the
+  // layers of its z-order: those built after it go back on top of it, so that what covered it
+  // (the quit confirmation, the bonus popups) still does.
+  std::vector<Node*> above;
   if (Layer* old = popups_.layers[size_t(id)]) {
+    bool after = false;
+    for (Node* n : getSortedChildren()) {
+      if (n == old) after = true;
+      else if (after && n->getLocalZOrder() == spec.z) above.push_back(n);
+    }
     std::erase(screen_.backgrounds, old->getChildByName<Sprite>("popupBackground"));
     old->removeFromParent();
     popups_.layers[size_t(id)] = nullptr;
@@ -155,6 +164,10 @@ void GamePlay::createLayerOf(int id) {
   f.layer->setVisible(f.visible);
   if (spec.start == Start::Parked) f.layer->setPositionX(popup::kAboutParkedAt * screen_.W);
   popups_.layers[size_t(id)] = addChild(std::move(owned), spec.z);
+  for (Node* n : above) {
+    const int tag = n->getTag();
+    addChild(detachChild(n), spec.z, tag);
+  }
 }
 
 void GamePlay::createRatePopup() {

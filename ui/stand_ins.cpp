@@ -4,12 +4,10 @@
 // be closed, and the HUD's buttons keep their guards. A feature that builds one of these deletes
 // it here and defines it in its own file.
 //
-//   layer content  6, 7, 10, 13, 19 to 22, 24 to 26: the frame only; 23 (saved game) and the
-//                  rate popup: the question and the way out
-//   openers        high score (HUD and panels), achievements (win panel)
+//   layer content  6, 7, 10: the frame only; 23 (saved game) and the rate popup: the question
+//                  and the way out
 //   closers        of the layers above, as the back key calls them
 //   saved game     the save button, restoring, clearing the record
-//   start-up       a bonus waiting to be announced
 #include "app/game_controller.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
@@ -36,14 +34,6 @@ Label* addText(PopupFrame& f, const std::string& text, float size, Vec2 at) {
 void GamePlay::addBackgroundChooserContent(PopupFrame&) {}
 void GamePlay::addCardBackChooserContent(PopupFrame&) {}
 void GamePlay::addCardFaceChooserContent(PopupFrame&) {}
-void GamePlay::addHighScoresContent(PopupFrame&) {}
-void GamePlay::addDailyBonusContent(PopupFrame&) {}
-void GamePlay::addWeeklyBonusContent(PopupFrame&) {}
-void GamePlay::addAchievementsContent(PopupFrame&) {}
-void GamePlay::addLeaderboardBonusContent(PopupFrame&) {}
-void GamePlay::addNotificationListContent(PopupFrame&) {}
-void GamePlay::addNotificationViewContent(PopupFrame&) {}
-void GamePlay::addLevelBonusContent(PopupFrame&) {}
 
 // --- the layers the screen may show by itself: each has its way out ---
 
@@ -99,25 +89,6 @@ void GamePlay::btnRateYesCallBack(MenuItem*) {
 
 // --- HUD openers: their guards and the click ---
 
-void GamePlay::btnHighScoreCallback(MenuItem* sender) {
-  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kShop, popup::kDailyBonus, popup::kWeeklyBonus,
-                            popup::kLevelBonus}) ||
-      popups_.isRateVisible())
-    return;
-  const bool fromHud = !sender || sender->getTag() != popup::kHighScoreFromPanelTag;
-  if (fromHud && (gameState_ == table::kStateBlocked || gameState_ == table::kStatePopup ||
-                  gameState_ == table::kStateWon || popups_.isVisible(popup::kNotificationView)))
-    return;
-  playClick();
-}
-
-void GamePlay::btnAchievementCallback(MenuItem*) {
-  if (popups_.isAnyVisible({popup::kQuitConfirmation, popup::kDailyBonus, popup::kWeeklyBonus, popup::kLevelBonus}) ||
-      popups_.isRateVisible())
-    return;
-  playClick();
-}
-
 void GamePlay::btnSaveGameCallBack(MenuItem*) {
   const int s = gameState_;
   if (s == table::kStateBlocked || s == table::kStatePopup || s == table::kStateWon || isHudPopupVisible()) return;
@@ -139,33 +110,3 @@ void closeChooser(GamePlay& g, int id) {
 void GamePlay::btnThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kBackgroundChooser); }
 void GamePlay::btnCardThemeCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardBackChooser); }
 void GamePlay::btnCardFrontCancelCallback(MenuItem*) { closeChooser(*this, popup::kCardFaceChooser); }
-
-void GamePlay::btnHighCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isConnectionErrorVisible()) return;
-  playClick();
-  if (gameState_ != table::kStatePlay && gameState_ != table::kStateWon) gameState_ = table::kStatePlay;
-  popups_.hide(popup::kHighScores);
-  popups_.park(popup::kNewGamePanel, 0);
-  popups_.park(popup::kWinPanel, 0);
-}
-
-void GamePlay::btnDailyOkCallBack(MenuItem*) { closeWithClick(popup::kDailyBonus); }
-void GamePlay::btnWeeklyOkCallBack(MenuItem*) { closeWithClick(popup::kWeeklyBonus); }
-
-void GamePlay::btnOtherLeadeOkCallBack(MenuItem*) {
-  closeWithClick(popup::kLeaderboardBonus);
-  popups_.park(popup::kNewGameOptions, 0);
-  popups_.park(popup::kSignIn, 0);
-}
-
-void GamePlay::btnAchievementCloseCallback(MenuItem*) {
-  if (isBlockingPopupVisible()) return;
-  closeWithClick(popup::kAchievements);
-  popups_.park(popup::kSettings, 0);
-  popups_.park(popup::kWinPanel, 0);
-}
-
-// --- start-up ---
-
-// No bonus lists exist yet, so none waits.
-bool GamePlay::announcePendingBonus() { return false; }

@@ -84,6 +84,6 @@ std::unique_ptr<Database> openDatabase(std::string_view url, std::string& error)
 // Creates the schema or brings it up to date. Throws StorageError, also when the database was
 // made by a newer server.
 void migrate(Database& db);
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 }  // namespace qserver

@@ -10,6 +10,8 @@ namespace qserver {
 // awards: one-time rewards already given ("update:1.2": the first sync with that version).
 // notifications: messages for a player; seen once the game fetched them.
 // server_settings: the settings an administrator changed; the rest keep their defaults.
+// Step 2: players.country_code, the player's country (two letters, upper case) for the flag of
+//   their leaderboard rows; NULL until a game sends one.
 std::vector<std::string> schemaSteps(const std::string& idColumn) {
   return {
       R"sql(
@@ -72,6 +74,7 @@ CREATE TABLE server_settings (
   value TEXT NOT NULL
 )
 )sql",
+      "ALTER TABLE players ADD COLUMN country_code TEXT",
   };
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,8 +108,8 @@ class Program : public ::testing::Test {
 TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   RunResult help = quindle({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--script",
-                          "--renderer", "--frame-log", "--help", "--version"})
+  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--winnable-deals",
+                          "--solve", "--draw", "--wild", "--script", "--renderer", "--frame-log", "--help", "--version"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   // Where the data is, this run's folder first, and what is kept there.
   const std::string folder = std::getenv("QUINDLE_DATA_DIR");
@@ -389,6 +390,10 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
       // Without a window and a script there would be nothing to see: said, not a silent exit.
       {{"--headless"}, "--headless runs a script: give it --script FILE"},
       {{"--renderer", "vulkan"}, "--renderer wants surface, software or opengl"},
+      {{"--solve", "seven"}, "--solve wants a whole number"},
+      {{"--solve", "7", "--draw", "2"}, "--draw wants 1 or 3"},
+      {{"--solve", "7", "--wild", "many"}, "--wild wants none, home or shuffled"},
+      {{"--draw", "3"}, "go with --solve"},
   };
   for (const Case& c : cases) {
     RunResult r = quindle(c.args);
@@ -397,10 +402,36 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
   }
 }
 
+// --solve prints the deal it solved, the verdict and, on a win, the numbered line; the same
+// seed gives the same answer, and a draw of three or wild cards name another deal.
+TEST_F(Program, SolveSeedPrintsTheVerdictAndTheLine) {
+  RunResult r = quindle({"--solve", "7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("seed 7: 1 card a turn, no wild cards\n", 0), 0u) << r.out;
+  const size_t verdict = r.out.find('\n') + 1;
+  const std::string second = r.out.substr(verdict, r.out.find('\n', verdict) - verdict);
+  ASSERT_TRUE(second.rfind("won in ", 0) == 0 || second.rfind("lost", 0) == 0 || second.rfind("unknown", 0) == 0)
+      << r.out;
+  if (second.rfind("won in ", 0) == 0) {
+    // One numbered line per move, the last one the count the verdict gives.
+    const int moves = std::atoi(second.c_str() + 7);
+    char last[16], after[16];
+    std::snprintf(last, sizeof last, "\n%4d. ", moves);
+    std::snprintf(after, sizeof after, "\n%4d. ", moves + 1);
+    EXPECT_NE(r.out.find("\n   1. "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(last), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(after), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(quindle({"--solve", "7"}).out.substr(0, verdict), r.out.substr(0, verdict));
+  RunResult wild = quindle({"--solve", "7", "--draw", "3", "--wild", "home"});
+  ASSERT_EQ(wild.status, 0) << wild.err;
+  EXPECT_EQ(wild.out.rfind("seed 7: 3 cards a turn, 2 wild cards at home, stock 5\n", 0), 0u) << wild.out;
+}
+
 TEST(LaunchOptions, ParsesEveryOption) {
   const char* argv[] = {"quindle", "--headless", "--demo", "--window", "720x1280", "--data-dir", "/tmp/d",
                         "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt", "--renderer", "software",
-                        "--frame-log", "f.log"};
+                        "--frame-log", "f.log", "--winnable-deals"};
   auto p = quindle::parseLaunchOptions(int(std::size(argv)), argv);
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
@@ -414,6 +445,14 @@ TEST(LaunchOptions, ParsesEveryOption) {
   EXPECT_EQ(p.options.renderer, "software");
   EXPECT_EQ(p.options.frameLog, "f.log");
   EXPECT_TRUE(p.options.windowGiven) << "the player's size is kept as given";
+  EXPECT_TRUE(p.options.winnableDeals);
+  EXPECT_FALSE(p.options.solveSeed);
+  const char* solve[] = {"quindle", "--solve", "12", "--draw", "3", "--wild", "shuffled"};
+  auto s = quindle::parseLaunchOptions(int(std::size(solve)), solve);
+  ASSERT_TRUE(s.ok()) << s.error;
+  EXPECT_EQ(s.options.solveSeed, 12);
+  EXPECT_EQ(s.options.solveDraw, 3);
+  EXPECT_EQ(s.options.solveWild, 3);
   const char* defaults[] = {"quindle"};
   auto d = quindle::parseLaunchOptions(1, defaults);
   EXPECT_EQ(d.options.windowWidth, 540);
@@ -422,6 +461,7 @@ TEST(LaunchOptions, ParsesEveryOption) {
   EXPECT_TRUE(d.options.renderer.empty());
   EXPECT_FALSE(d.options.seed);
   EXPECT_FALSE(d.options.demo) << "the launch sequence is the default";
+  EXPECT_FALSE(d.options.winnableDeals);
   for (const char* bad : {"0x0", "540", "x960", "540x", "-540x960", "540x960x2", "99999x960"}) {
     const char* a[] = {"quindle", "--window", bad};
     EXPECT_FALSE(quindle::parseLaunchOptions(3, a).ok()) << bad;

@@ -15,8 +15,11 @@
 #include <thread>
 
 #include "app/app_context.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
 #include "game/options.h"
 #include "game/screen_globals.h"
+#include "game/table_constants.h"
 #include "online/server_link.h"
 #include "online/server_request.h"
 #include "tests/support/server_process.h"
@@ -196,11 +199,53 @@ TEST_F(CommonHandler, TheScreensRequestsReachTheServerAndComeBack) {
   EXPECT_EQ(requests[0].url, server->baseUrl() + "/user/update/" + online::percentEncode(id));
 }
 
+// A board or an update answer from a server gone wrong is read as far as it makes sense: rows of
+// the wrong shape, members of the wrong type, too many rows, absurd numbers and codes never crash
+// the screen, never show more than ten rows, and never name a picture outside its folder.
+TEST_F(CommonHandler, AHostileBoardOrRewardAnswerIsReadSafely) {
+  std::string manyRows;
+  for (int i = 0; i < 40; ++i) manyRows += std::string(i ? "," : "") + R"({"unique_id":"p)" + std::to_string(i) + R"(","name":"P"})";
+  const std::string longName(5000, 'W');
+  const char* weird[] = {
+      R"({"data":{"leaderBoardData":[1,"two",null,[3],{"name":7,"points":"9000","country_code":"../../etc/passwd"}]}})",
+      R"({"data":{"leaderBoardData":[{"unique_id":"x","points":1e300,"game_win_percentage":-1e300,"rankNum":-2147483648,"current_level_number":99999,"country_code":"DE"}],"user_info":"me"}})",
+      R"({"data":{"leaderBoardData":{"0":{}},"user_info":{"rankNum":2147483647,"unique_id":5}}})",
+      R"({"data":{"leaderBoardData":[{"name":")" "LONGNAME" R"(","country_code":"d\u0000"}]}})",
+      R"({"data":{"wild_card_bonus":[{"type":"day_points_wild_card","wild_card":-5,"day_points":2147483647},{"type":"status_change_wild_card","status_change_points":2147483647},{"type":7},"x",null],"status":{"a":1},"wild_card":"lots","points":1e30,"rankNum":"first"}})",
+      R"({"data":{"wild_card_bonus":{"type":"day_points_wild_card"},"total_game_win":2147483647,"lowest_game_time":-1,"lowest_move":-2147483648}})",
+  };
+  connect(stub.baseUrl(), server->accessKey());
+  open();
+  popups().show(popup::kHighScores);
+  game->setGameState(table::kStateWon);
+  std::vector<std::string> bodies(std::begin(weird), std::end(weird));
+  bodies.push_back(R"({"data":{"leaderBoardData":[)" + manyRows + "]}}");
+  for (std::string body : bodies) {
+    if (const size_t at = body.find("LONGNAME"); at != std::string::npos) body.replace(at, 8, longName);
+    SCOPED_TRACE(body.substr(0, 120));
+    stub.answer(200, body);
+    game->fetchLeaderbord();
+    sync();
+    game->sendScoreReport(1, 1, 1, 1, 0);
+    sync();
+    int shown = 0;
+    for (int i = 0; i < LeaderboardPanel::kRows; ++i) {
+      const LeaderboardRow& row = game->leaderboard().rows[size_t(i)];
+      shown += row.group->isVisible();
+      EXPECT_EQ(row.flag->getTextureName().rfind("flags/", 0), 0u) << row.flag->getTextureName();
+      EXPECT_EQ(row.flag->getTextureName().find(".."), std::string::npos);
+      EXPECT_LE(row.name->getContentSize().width, 260);
+    }
+    EXPECT_LE(shown, LeaderboardPanel::kRows);
+    EXPECT_FALSE(popups().isConnectionErrorVisible()) << "an answer, however odd, is no failure";
+  }
+}
+
 TEST_F(CommonHandler, AnAnswerForAScreenThatIsGoneIsDropped) {
   connect(server->baseUrl(), server->accessKey());
   open();
   game->sendGameStarted(1);
-  game->sendNotificationsRequest(true, &GamePlay::onAdsFetchCompleted);
+  game->sendNotificationsRequest(true);
   game->removeFromParent();
   game = nullptr;
   h.frame();  // the screen is freed at the end of the frame

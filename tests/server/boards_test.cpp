@@ -81,9 +81,23 @@ TEST_F(Boards, RowsCarryWhatThePanelShows) {
   EXPECT_EQ(top["lowest_move"].GetInt(), 95);
   EXPECT_EQ(top["lowest_game_time"].GetInt(), 250);
   EXPECT_DOUBLE_EQ(top["game_win_percentage"].GetDouble(), 50.0);
-  EXPECT_STREQ(top["country_code"].GetString(), "");
+  EXPECT_STREQ(top["country_code"].GetString(), "") << "a player whose game never sent a country";
   EXPECT_EQ(top["current_level_number"].GetInt(), 1);
   EXPECT_STREQ(a.data()["leaderBoardData"][1]["name"].GetString(), "Guest") << "a player who never sent a name";
+}
+
+// The country an update names is kept (in upper case) until another replaces it, and goes out
+// with the player's rows and update answers.
+TEST_F(Boards, RowsCarryTheCountryTheGameSent) {
+  fiveSteadyPlayers();
+  ASSERT_EQ(api().update("b", R"({"country_code":"de"})").text("country_code"), "DE");
+  EXPECT_EQ(api().update("b", bodyG(1, "1.0")).text("country_code"), "DE") << "kept when not sent";
+  EXPECT_EQ(api().update("b", R"({"country_code":"x"})").status, 400);
+  const Answer a = api().leaderboard("b", lifetimeQuery("normal"));
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_STREQ(a.data()["leaderBoardData"][0]["country_code"].GetString(), "DE");
+  EXPECT_STREQ(a.data()["user_info"]["country_code"].GetString(), "DE");
+  EXPECT_STREQ(a.data()["leaderBoardData"][1]["country_code"].GetString(), "");
 }
 
 TEST_F(Boards, TheCallersOwnRowAndPlace) {

@@ -32,6 +32,20 @@ TEST_F(Lifecycle, ADatabaseOfANewerServerIsLeftAlone) {
   EXPECT_EQ(Api(server()).update("p", "{}").number("points"), 700);
 }
 
+// A database of the first schema (no countries yet) is brought up to date and keeps its records.
+TEST_F(Lifecycle, AnOlderDatabaseIsBroughtUpToDate) {
+  ASSERT_EQ(api().update("p", bodyA(700, 0, "1.0", 0, 0)).status, 200);
+  std::string error;
+  auto db = qserver::openDatabase(server().database(), error);
+  ASSERT_TRUE(db) << error;
+  db->connect()->run("ALTER TABLE players DROP COLUMN country_code");
+  db->connect()->run("UPDATE schema_version SET version = 1");
+  ASSERT_TRUE(server().restart({})) << server().error();
+  Api again(server());
+  EXPECT_EQ(again.update("p", R"({"country_code":"nz"})").number("points"), 700);
+  EXPECT_EQ(again.update("p", "{}").text("country_code"), "NZ");
+}
+
 TEST_F(Lifecycle, TheAccessKeyComesFromTheEnvironment) {
   testing_support::ServerOptions o;
   o.accessKey = "club-secret-42";

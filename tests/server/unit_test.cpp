@@ -85,6 +85,12 @@ TEST(UpdateBody, RefusesWithTheReason) {
       {"{\"name\":\"Zo\\udca1\"}", "'name' is not valid UTF-8"},
       {"{\"name\":\"\\ud83c\\udca1\"}", ""},
       {"{\"points\":1,", "not valid JSON"},
+      {"{\"country_code\":\"de\"}", ""},
+      {"{\"country_code\":\"DEU\"}", "'country_code' must be two letters"},
+      {"{\"country_code\":\"../\"}", "'country_code' must be two letters"},
+      {"{\"country_code\":\"d1\"}", "'country_code' must be two letters"},
+      {"{\"country_code\":\"\"}", "'country_code' must be two letters"},
+      {"{\"country_code\":49}", "'country_code'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

@@ -432,12 +432,13 @@ void paintRankBadge(Canvas& c, const assets::Entry& e) {
   badge(c.cr(), c.width() / 2.0, c.height() / 2.0 - 1, c.width() / 2.0 - 3, light[i], dark[i]);
 }
 
-// Level medals, one metal per level.
+// Level medals, one metal per level, in the order of the server's levels: beginner (plain
+// pewter), copper, bronze, silver, gold, platinum, emerald, ruby, sapphire, diamond.
 void paintMedal(Canvas& c, const assets::Entry& e) {
   cairo_t* cr = c.cr();
-  const Rgb metals[] = {rgb(200, 120, 70),  rgb(190, 140, 80), rgb(200, 204, 214), rgb(255, 200, 50),
-                        rgb(200, 230, 240), rgb(60, 200, 120), rgb(60, 120, 240),  rgb(230, 50, 80),
-                        rgb(170, 90, 230),  rgb(240, 250, 255)};
+  const Rgb metals[] = {rgb(120, 135, 150), rgb(205, 110, 60), rgb(170, 135, 70), rgb(200, 204, 214),
+                        rgb(255, 200, 50),  rgb(200, 230, 240), rgb(60, 200, 120), rgb(230, 50, 80),
+                        rgb(60, 120, 240),  rgb(240, 250, 255)};
   const int i = std::clamp(e.args[0], 1, assets::kMedalCount) - 1;
   const double w = c.width(), h = c.height();
   // Ribbon.
