@@ -19,9 +19,10 @@
 //   ui/popups.cpp        createLayerOf and the catalogue of layers 0 to 29, addButton, the checks
 //                        that keep two popups from acting at once; layers 2, 4 and 14
 //   ui/back_key.cpp      onKeyReleased: the back key's table
-//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
-//   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
-//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
+//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' toggles and start button
+//   ui/settings.cpp      the settings (layer 5), its choosers (6, 7, 10), the appearance shown
+//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence, the rate popup, the
+//                        window's close
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
 //   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
 //   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
@@ -64,6 +65,7 @@
 #include "game/card_stack.h"
 #include "game/collect_state.h"
 #include "game/hint_state.h"
+#include "game/option_screens_state.h"
 #include "game/leaderboard_state.h"
 #include "game/notification_state.h"
 #include "game/score_state.h"
@@ -186,11 +188,11 @@ class GamePlay : public engine::Layer {
   void addRewardOfferContent(PopupFrame& frame);       // 3
   void addWildCardPanelContent(PopupFrame& frame);     // 4 and 14, ui/popups.cpp
   void addSettingsContent(PopupFrame& frame);          // 5, ui/settings.cpp
-  void addBackgroundChooserContent(PopupFrame& frame); // 6
-  void addCardBackChooserContent(PopupFrame& frame);   // 7
+  void addBackgroundChooserContent(PopupFrame& frame); // 6, ui/settings.cpp
+  void addCardBackChooserContent(PopupFrame& frame);   // 7, ui/settings.cpp
   void addNewGamePanelContent(PopupFrame& frame);      // 8, ui/new_game.cpp
   void addNewGameOptionsContent(PopupFrame& frame);    // 9, ui/new_game.cpp
-  void addCardFaceChooserContent(PopupFrame& frame);   // 10
+  void addCardFaceChooserContent(PopupFrame& frame);   // 10, ui/settings.cpp
   void addWinPanelContent(PopupFrame& frame);          // 11, ui/win_panel.cpp
   void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
   void addHighScoresContent(PopupFrame& frame);        // 13, online/leaderboard.cpp
@@ -209,7 +211,7 @@ class GamePlay : public engine::Layer {
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
   void addNoUsefulMovesContent(PopupFrame& frame);     // 29, ui/no_moves_popup.cpp
-  void addRatePopupContent(PopupFrame& frame);         // the rate popup
+  void addRatePopupContent(PopupFrame& frame);         // the rate popup, ui/info_popups.cpp
 
   // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
   // HUD
@@ -233,14 +235,51 @@ class GamePlay : public engine::Layer {
   void btnResumeCallback(engine::MenuItem* sender);
   void btnStartGameCallback(engine::MenuItem* sender);
   void newScene(float dt);
-  // settings and choosers
-  void btnSettingCloseCallback(engine::MenuItem* sender);  // ui/settings.cpp
+  // The options' five toggles: 3 cards, wild cards, 2 wild cards, at home, multi-use.
+  void btnStart3CardCallback(engine::MenuItem* sender);
+  void btnStartWildCardCallback(engine::MenuItem* sender);
+  void btnStart2WildCardCallback(engine::MenuItem* sender);
+  void btnStartNormalWildCardCallback(engine::MenuItem* sender);
+  void btnStartMultiWCCallback(engine::MenuItem* sender);
+  // Whether a popup in charge keeps the options' toggles (and, with `shopBlocks`, the shop too)
+  // from acting.
+  bool isOptionsTouchBlocked(bool shopBlocks) const;
+  // The three rows that depend on wild cards, pressable or shown disabled.
+  void showDependentOptions(bool enabled);
+  const NewGameOptionsState& newGameOptions() const { return newGameOptions_; }
+  // settings and choosers (ui/settings.cpp)
+  void btnSettingCloseCallback(engine::MenuItem* sender);
+  void btnSettingShopCallBack(engine::MenuItem* sender);
+  void btnSoundCallback(engine::MenuItem* sender);
+  void btnSettingCardFrontCallback(engine::MenuItem* sender);
+  void btnSettingCardBackCallback(engine::MenuItem* sender);
+  void btnSettingBackThemeCallback(engine::MenuItem* sender);
+  void btnSettingAutoHintCallback(engine::MenuItem* sender);
+  void btnHowtoPlayCallback(engine::MenuItem* sender);
+  void btnTutoViewCallback(engine::MenuItem* sender);
+  void btnAboutusCallback(engine::MenuItem* sender);
+  void btnRateUsCallback(engine::MenuItem* sender);
+  void btnThemeSelectCallback(engine::MenuItem* sender);
   void btnThemeCancelCallback(engine::MenuItem* sender);
+  void btnThemeConfirmCallback(engine::MenuItem* sender);
+  void btnCardThemeSelectCallback(engine::MenuItem* sender);
   void btnCardThemeCancelCallback(engine::MenuItem* sender);
+  void btnCardThemeConfirmCallback(engine::MenuItem* sender);
+  void btnCardFrontSelectCallback(engine::MenuItem* sender);
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
+  void btnCardFrontConfirmCallback(engine::MenuItem* sender);
+  // The appearance globals (background, card back, card face) on every background copy, every
+  // card of the table and the settings' previews; nothing is made or moved. A restore that reads
+  // the globals after the table is built shows them with this.
+  void showAppearance();
+  void showBackgrounds();
+  void showCardBacks();
+  void showCardFaces();
+  void showSettingsPreviews();
+  const SettingsState& settings() const { return settings_; }
   // layer 29 (the win panel's achievements button is btnAchievementCallback, online/bonuses.cpp)
   void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
-  // the rate popup
+  // the rate popup (ui/info_popups.cpp)
   void btnRateYesCallBack(engine::MenuItem* sender);
   void btnRateNoCallBack(engine::MenuItem* sender);
   // tutorial, about, how to play, quit (ui/info_popups.cpp)
@@ -248,6 +287,11 @@ class GamePlay : public engine::Layer {
   void btnAboutCloseCallback(engine::MenuItem* sender);
   void btnYesCallback(engine::MenuItem* sender);
   void btnNoCallback(engine::MenuItem* sender);
+  // The window is being closed: the quit confirmation asks first (true); asked again while it
+  // shows, the program may end (false).
+  bool askToQuit();
+  // Hands the shared how-to-play text back to GameController, for the next game screen.
+  void releaseHowToPlayText();
   // the shop
   void btnShopCloseCallBack(engine::MenuItem* sender);
 
@@ -707,4 +751,6 @@ class GamePlay : public engine::Layer {
   ScoreState score_;
   WinPanelLabels winPanel_;
   OptionPointsLabels optionPoints_;
+  NewGameOptionsState newGameOptions_;
+  SettingsState settings_;
 };

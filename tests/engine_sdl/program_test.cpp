@@ -293,6 +293,35 @@ TEST_F(Program, TheReadmesFirstScriptPlays) {
   EXPECT_EQ(pictures.size(), 3u);
 }
 
+// The README's script of the choice screens, headless: every shot is taken and the three pictures
+// chosen are stored for the next start.
+TEST_F(Program, TheReadmesChoicesScriptPlays) {
+  std::vector<std::string> pictures;
+  const std::string text = readmeScript("choices.script", dir_, pictures);
+  const fs::path data = dataFolderFor(dir_ / "q", "http://127.0.0.1:1");
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", data.string(), "--script", script(text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pictures.size(), 7u);
+  for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
+  engine::KeyValueStore store(data / kStoreFileName);
+  EXPECT_EQ(store.get("CurTheme"), "9");
+  EXPECT_EQ(store.get("CurCardTheme"), "7");
+  EXPECT_EQ(store.get("CardFront"), "2");
+}
+
+// Yes on the quit confirmation ends the program there and then, with status 0: the script's next
+// line never runs.
+TEST_F(Program, QuitYesEndsTheProgramWithStatusZero) {
+  const fs::path data = dataFolderFor(dir_ / "q", "http://127.0.0.1:1");
+  const fs::path after = dir_ / "after.json";
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", data.string(), "--script",
+                         script("wait 5\nsync\ntouch @btnAboutClose\ntouch @btnTutoNext\ntouch @btnTutoNext\n"
+                                "touch @btnLoginClose\nkey back\ntouch @btnYes\nwait 1\ndump " +
+                                after.string() + "\n")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(after)) << "the program ended at the Yes";
+}
+
 // The README's sign-in script against a real local server: a test player of the Facebook
 // stand-in signs in, and the dump's account names them.
 TEST_F(Program, TheReadmesSignInScriptSignsInAgainstALocalServer) {

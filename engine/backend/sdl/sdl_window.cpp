@@ -15,6 +15,7 @@
 #include "engine/core/director.h"
 #include "engine/core/display_list.h"
 #include "engine/core/view.h"
+#include "engine/services/application.h"
 #include "engine/services/file_utils.h"
 
 namespace engine {
@@ -277,7 +278,8 @@ void SdlWindow::pollEvents(Director& director, bool pump) {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
-        director.end();
+        // The game may ask the player first.
+        if (!Application::instance().takeCloseRequest()) director.end();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
