@@ -24,7 +24,11 @@ AppContext::AppContext(const AppOptions& options) {
   settings_ = load.settings;
 
   http_ = std::make_unique<engine::HttpClient>();
-  hookId_ = engine::Director::getInstance()->addFrameHook([this] { http_->pollCompletions(); });
+  // While a request is out the window keeps stepping, so its answer is taken in the next frame
+  // rather than whenever something else wakes the game.
+  hookId_ = engine::Director::getInstance()->addFrameHook(
+      [this] { http_->pollCompletions(); },
+      [this] { return http_->inFlightCount() + http_->pendingCompletionCount() > 0; });
 
   GameController* gc = GameController::getInstance();
   gc->setStore(store_.get());

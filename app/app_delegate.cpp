@@ -1,8 +1,32 @@
 #include "app/app_delegate.h"
 
+#include <memory>
+
 #include "app/game_controller.h"
 #include "engine/core/director.h"
 #include "plugins/plugin_layer.h"
+
+namespace {
+int g_live = 0;
+std::unique_ptr<AppDelegate>& current() {
+  static std::unique_ptr<AppDelegate> delegate;
+  return delegate;
+}
+}  // namespace
+
+AppDelegate::AppDelegate() { ++g_live; }
+AppDelegate::~AppDelegate() { --g_live; }
+int AppDelegate::liveCount() { return g_live; }
+
+AppDelegate& nativeEntry() {
+  auto fresh = std::make_unique<AppDelegate>();
+  current().swap(fresh);  // the older delegate goes here, once the new one exists
+  return *current();
+}
+
+AppDelegate* applicationDelegate() { return current().get(); }
+
+void AppDelegate::initGLContextAttrs() { engine::View::setGLContextAttrs({8, 8, 8, 8, 24, 8, 0}); }
 
 engine::FitPolicy fitPolicyForFrame(engine::Size frame) {
   if (frame.width <= 0) return engine::FitPolicy::FixedWidth;
@@ -38,3 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Size frame) {
   controller->createScene(0, 0);
   return true;
 }
+
+void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->pause(); }
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->resume(); }

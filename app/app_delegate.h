@@ -1,6 +1,6 @@
 #pragma once
-// The launch sequence. (The window backend stops the frame loop while the app is in the
-// background and restarts it when it comes back.)
+// The application delegate: the launch sequence and the app's trips to the background and back.
+// One lives for the whole process, made by the native entry.
 
 #include "engine/core/geometry.h"
 #include "engine/core/view.h"
@@ -13,7 +13,29 @@ void fillSettingName();
 
 class AppDelegate {
  public:
+  AppDelegate();
+  ~AppDelegate();
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // Before the window (the GL view) is made: 8 bits of red, green, blue and alpha, a 24-bit
+  // depth and an 8-bit stencil buffer, no multisampling.
+  void initGLContextAttrs();
   // Registers with the plugin layer, sets the design resolution and frame rate, fills
   // SettingName and opens the splash (scene 0).
   bool applicationDidFinishLaunching(engine::Size framePixels);
+  // The frame loop stops in the background and starts again on return; nothing is saved and
+  // sound is left alone.
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+
+  // Delegates alive now (the native entry makes a new one before the old one goes).
+  static int liveCount();
 };
+
+// The native entry, called once when the program starts (on Android, by the engine's activity
+// when it loads the library): makes the application delegate. An older one, left by an
+// activity made again, is destroyed after the new one is made.
+AppDelegate& nativeEntry();
+// The delegate the native entry made; null before it ran.
+AppDelegate* applicationDelegate();

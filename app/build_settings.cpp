@@ -72,6 +72,12 @@ BuildSettingsLoad parseBuildSettings(std::string_view text, std::string_view fil
   return load;
 }
 
+std::vector<BuildSettingName> buildSettingNames() {
+  std::vector<BuildSettingName> out;
+  for (const Field& f : kFields) out.push_back({f.config.key, f.config.envName});
+  return out;
+}
+
 void applyBuildSettingsEnvironment(BuildSettingsLoad& load) { apply(engine::readConfigEnvironment(kConfigFields), load); }
 
 BuildSettingsLoad loadBuildSettings(const std::filesystem::path& configArg, const std::filesystem::path& dataDir) {

@@ -74,3 +74,11 @@ BuildSettingsLoad parseBuildSettings(std::string_view text, std::string_view fil
 
 // The environment step alone.
 void applyBuildSettingsEnvironment(BuildSettingsLoad& load);
+
+// The keys of the file and the environment variables that override them, in that order (for
+// the program's --help).
+struct BuildSettingName {
+  const char* key;
+  const char* envName;
+};
+std::vector<BuildSettingName> buildSettingNames();

@@ -1,10 +1,10 @@
 #include "game/game_play.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/game_controller.h"
 #include "engine/core/action.h"
+#include "engine/core/layout.h"
 #include "engine/nodes/sprite.h"
 #include "game/card.h"
 #include "game/options.h"
@@ -24,7 +24,7 @@ GamePlay::~GamePlay() {
 void GamePlay::coverScreen(Sprite* picture) const {
   const Size size = picture->getContentSize();
   if (size.width <= 0 || size.height <= 0) return;
-  picture->setScale(std::max({1.0f, screen_.W / size.width, screen_.H / size.height}));
+  picture->setScale(engine::coverScale(size, visibleSize()));
 }
 
 void GamePlay::initPoints() { geometry_ = TableGeometry::forVisibleSize(visibleSize()); }

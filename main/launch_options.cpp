@@ -1,7 +1,12 @@
 #include "main/launch_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "app/build_settings.h"
+#include "app/data_folder.h"
+#include "engine/automation/script.h"
 
 namespace quindle {
 
@@ -25,24 +30,72 @@ bool parseSize(std::string_view s, int& w, int& h) {
 
 }  // namespace
 
+bool isRendererName(std::string_view name) { return name == "surface" || name == "software" || name == "opengl"; }
+
 std::string launchUsage() {
   return "usage: quindle [options]\n"
-         "  --headless          run without a window (with --script: simulated time)\n"
-         "  --demo              open the engine's demo scene instead of the splash and menu\n"
-         "  --window WxH        window size in pixels (default 540x960)\n"
-         "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
-         "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
-         "  --seed N            seed every random choice with N instead of the time\n"
-         "  --winnable-deals    deal only games the solver proved won (also winnable_deals\n"
-         "                      = on in quindle.conf)\n"
-         "  --solve SEED        print whether the game's deal of SEED can be won, and the\n"
-         "                      winning line, then exit; with --draw 1|3 (default 1) and\n"
-         "                      --wild none|home|shuffled (default none; two wild cards\n"
-         "                      of multiple use, a stock of 5)\n"
-         "  --script FILE       run an automation script in simulated time (in the window\n"
-         "                      too, without --headless; screenshots are then window-sized)\n"
-         "  --version           print the version and exit\n"
-         "  --help              print this and exit\n";
+         "  --headless        run a script without a window, in simulated time\n"
+         "  --demo            open the engine's demo scene instead of the splash and menu\n"
+         "  --window WxH      window size in pixels (default 540x960, fitted to the\n"
+         "                    display)\n"
+         "  --data-dir DIR    folder of the settings store, device id and quindle.conf\n"
+         "  --config FILE     settings of the build (default DIR/quindle.conf)\n"
+         "  --seed N          seed every random choice with N instead of the time\n"
+         "  --winnable-deals  deal only games the solver proved won (also\n"
+         "                    winnable_deals = on in quindle.conf)\n"
+         "  --solve SEED      print whether the game's deal of SEED can be won, and the\n"
+         "                    winning line, then exit; with --draw 1|3 (default 1) and\n"
+         "                    --wild none|home|shuffled (default none; two wild cards\n"
+         "                    of multiple use, a stock of 5)\n"
+         "  --script FILE     run an automation script in simulated time (in the window\n"
+         "                    too, without --headless; screenshots are window-sized)\n"
+         "  --renderer NAME   how the window draws: surface (the default: only what\n"
+         "                    changed, in its own pixels), software or opengl (SDL's\n"
+         "                    renderers, whole frames); also $QUINDLE_RENDERER\n"
+         "  --frame-log FILE  write a line for every frame the window presents: its\n"
+         "                    number, CLOCK_MONOTONIC nanoseconds, pixels and\n"
+         "                    rectangles presented\n"
+         "  --version         print the version and exit\n"
+         "  --help            print this and exit\n";
+}
+
+std::string launchHelp(const std::string& dataDir) {
+  const std::string store = kStoreFileName;
+  std::string s = launchUsage();
+  s += "\nData folder: " + dataDir +
+       "\n  --data-dir DIR, else $QUINDLE_DATA_DIR, else $XDG_DATA_HOME/quindle, else\n"
+       "  ~/.local/share/quindle. It holds:\n"
+       "  " + store + "        the settings, statistics and saved game (SQLite, table kv\n"
+       "                    of key and value):\n"
+       "                    sqlite3 " + store + " \"SELECT key, CAST(value AS TEXT) FROM kv\"\n"
+       "  " + std::string(kDeviceIdFileName) + "         this installation's id\n"
+       "  " + std::string(BuildSettings::kFileName) +
+       "      the settings of the build, key = value lines (or --config\n"
+       "                    FILE); each key may also come from the variable beside it:\n";
+  size_t width = 0;
+  for (const BuildSettingName& n : buildSettingNames()) width = std::max(width, std::string_view(n.key).size());
+  for (const BuildSettingName& n : buildSettingNames()) {
+    std::string key = n.key;
+    key.resize(width + 2, ' ');
+    s += "    " + key + "$" + n.envName + "\n";
+  }
+  // The store's text encoding trips a hand edit: a bool is the key name followed by the word.
+  s += "\nThe player's settings in " + store +
+       " (a bool is stored as the key followed by\n"
+       "true or false, isSFXEnable as isSFXEnabletrue; an int as decimal text):\n"
+       "    isSFXEnable, isAutoHintEnable  sound effects, the automatic hint (bool)\n"
+       "    GameMode                       cards turned from the stock, 1 or 3\n"
+       "    WildCardMode                   wild cards: 1 none, 2 at home, 3 shuffled in\n"
+       "    TotalWildCard_                 wild cards a deal, 1 or 2\n"
+       "    unlimitedwildcard              a wild card sent home plays again (bool)\n"
+       "    CurTheme, CurCardTheme         the background, the card back\n"
+       "    CardFront                      the card face\n"
+       "    totalWildCard                  the player's stock of wild cards\n";
+  s += "\nOther environment: $QUINDLE_RENDERER (as --renderer); SDL's own\n"
+       "($SDL_VIDEODRIVER, $SDL_AUDIODRIVER, $SDL_FRAMEBUFFER_ACCELERATION).\n"
+       "\nScript commands (--script FILE, one a line):\n";
+  s += engine::automation::scriptHelp();
+  return s;
 }
 
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
@@ -75,12 +128,21 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
         r.error = "--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not \"" + v + "\"";
         return r;
       }
+      o.windowGiven = true;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return r;
     } else if (arg == "--config") {
       if (!value(o.configFile)) return r;
     } else if (arg == "--script") {
       if (!value(o.scriptFile)) return r;
+    } else if (arg == "--renderer") {
+      if (!value(o.renderer)) return r;
+      if (!isRendererName(o.renderer)) {
+        r.error = "--renderer wants surface, software or opengl, not \"" + o.renderer + "\"";
+        return r;
+      }
+    } else if (arg == "--frame-log") {
+      if (!value(o.frameLog)) return r;
     } else if (arg == "--seed") {
       if (!value(v)) return r;
       long n = 0;
@@ -122,6 +184,9 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
     }
   }
   if (drawOrWild && !o.solveSeed) r.error = "--draw and --wild go with --solve SEED";
+  // Without a window and without a script there would be nothing to see or do.
+  else if (o.headless && o.scriptFile.empty() && !o.solveSeed && !o.help && !o.version)
+    r.error = "--headless runs a script: give it --script FILE";
   return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quindle {
 
@@ -11,9 +12,12 @@ struct LaunchOptions {
   bool demo = false;  // the engine's demo scene instead of the launch sequence
   int windowWidth = 540;
   int windowHeight = 960;
+  bool windowGiven = false;  // --window: the player's size, not fitted to the display
   std::string dataDir;
   std::string configFile;
   std::string scriptFile;
+  std::string renderer;  // empty: $QUINDLE_RENDERER, else the best for the machine
+  std::string frameLog;  // a line for every frame the window presents
   std::optional<long> seed;
   bool winnableDeals = false;
   // --solve SEED: the solver's verdict on the game's deal of that seed, then exit.
@@ -31,6 +35,12 @@ struct ParsedLaunch {
 };
 
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv);
+// The names --renderer takes.
+bool isRendererName(std::string_view name);
+// The options, for a command line that went wrong.
 std::string launchUsage();
+// --help: the options, where the game keeps its data (`dataDir`, as resolved for this run), the
+// settings file and its keys, and the script commands.
+std::string launchHelp(const std::string& dataDir);
 
 }  // namespace quindle

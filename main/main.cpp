@@ -1,4 +1,5 @@
 // The desktop entry: a window, or a headless run driven by an automation script.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include "app/desktop_sign_in.h"
 #include "app/game_controller.h"
 #include "engine/automation/driver.h"
-#include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_font.h"
@@ -29,6 +29,7 @@
 #include "engine/services/application.h"
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/texture_cache.h"
 #include "game/game_play.h"
 #include "online/menu_main.h"
 #include "platform/user_login_info.h"
@@ -41,6 +42,9 @@
 namespace {
 
 using namespace engine;
+
+// The window's icon, drawn as the installed desktop icon is.
+constexpr const char* kWindowIcon = "appIcon.png";
 
 std::string exeDir() {
   std::error_code ec;
@@ -68,7 +72,7 @@ void launch(AppContext& ctx, Size frame) {
   ExtrasImplDesktop::setFactoryConfig(std::move(extras));
   MenuSplash::supportContact = ctx.settings().supportContact;
   registerScenes();
-  AppDelegate().applicationDidFinishLaunching(frame);
+  applicationDelegate()->applicationDidFinishLaunching(frame);
 }
 
 AppOptions appOptions(const quindle::LaunchOptions& o) { return {o.dataDir, o.configFile, o.seed, o.winnableDeals}; }
@@ -200,15 +204,11 @@ int runHeadless(const quindle::LaunchOptions& o) {
   int status = 0;
   {
     Director director;
+    director.setSceneChangedHook([] { TextureCache::instance().dropUnshown(); });
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
     if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, {float(o.windowWidth), float(o.windowHeight)});
-    if (o.scriptFile.empty()) {
-      // A smoke run: one second of frames.
-      for (int i = 0; i < 60 && !director.isEnded(); ++i) director.step(float(automation::ScriptDriver::kFrame));
-    } else {
-      status = runScript(director, o.scriptFile, nullptr);
-    }
+    status = runScript(director, o.scriptFile, nullptr);
     Application::instance().setEndHandler(nullptr);
   }
   SdlBackend::shutdown();
@@ -216,31 +216,68 @@ int runHeadless(const quindle::LaunchOptions& o) {
 }
 
 int runWindow(const quindle::LaunchOptions& o) {
-  // The window first: without one nothing else is worth starting, and the reason comes alone.
+  std::string rendererName = o.renderer;
+  if (const char* env = std::getenv("QUINDLE_RENDERER"); rendererName.empty() && env && *env) {
+    rendererName = env;
+    if (!quindle::isRendererName(rendererName)) {
+      std::fprintf(stderr, "quindle: QUINDLE_RENDERER wants surface, software or opengl, not \"%s\"\n", env);
+      return 2;
+    }
+  }
+  FILE* frameLog = nullptr;
+  if (!o.frameLog.empty() && !(frameLog = std::fopen(o.frameLog.c_str(), "w"))) {
+    std::fprintf(stderr, "quindle: cannot write the frame log %s\n", o.frameLog.c_str());
+    return 2;
+  }
+  // The splash's pictures are read while the window opens (quietly: a picture that cannot be
+  // read is told when the splash asks for it, and without a window the reason comes alone; the
+  // sound device is not looked for before the first frame).
+  SdlBackend::installWindowed();
+  if (!o.demo) TextureCache::instance().prefetch(MenuSplash::firstPictures());
   std::string error;
-  auto window = SdlWindow::open({o.windowWidth, o.windowHeight, "Quindle"}, &error);
+  WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.fitToDisplay = !o.windowGiven;
+  wo.icon = kWindowIcon;
+  if (auto r = windowRendererNamed(rendererName)) wo.renderer = *r;
+  applicationDelegate()->initGLContextAttrs();  // before the window, which may draw through GL
+  auto window = SdlWindow::open(wo, &error);
+  if (window)
+    window->onPresent = [frameLog](const PresentedFrame& f) {
+      if (frameLog) {
+        // Buffered: the log's own writing should not weigh on what it measures. It is complete
+        // when the program ends, by its window closing or by SIGTERM or SIGINT.
+        std::fprintf(frameLog, "%llu %lld %ld %d\n", static_cast<unsigned long long>(f.number),
+                     static_cast<long long>(f.monotonicNs), f.pixels, f.rects);
+        if (f.number == 1) std::fflush(frameLog);  // the first frame's time is wanted at once
+      }
+      // The sound device once the first picture is up: looking for one can take a while.
+      if (f.number == 1) AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
+    };
+  // Pictures decoded, scaled and let go leave free holes all over the heap; glibc keeps them
+  // mapped unless asked. Asked when the window rests after a burst of frames.
+  if (window) window->onSettle = [] { malloc_trim(0); };
   if (!window) {
     std::fprintf(stderr,
                  "quindle: %s\n"
                  "quindle: to run without a window, use --headless (with --script FILE to play a script; see --help)\n",
                  error.c_str());
     SdlBackend::shutdown();
+    if (frameLog) std::fclose(frameLog);
     return 1;
   }
-  SdlBackend::installWindowed();
   SdlFontRenderer::install();
   int status = 0;
   {
     Director director;
+    // A screen's pictures go with it, unless the next shows them too.
+    director.setSceneChangedHook([] { TextureCache::instance().dropUnshown(); });
     AppContext ctx(appOptions(o));
     Application::instance().setEndHandler([&director] { director.end(); });
-    window->onEnterBackground = [] {
-      if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->pauseAll();
-    };
-    window->onEnterForeground = [] {
-      if (auto* a = dynamic_cast<SdlAudioEngine*>(&AudioEngine::instance())) a->resumeAll();
-    };
-    AudioEngine::instance().preloadEffect("sfx_btn_click.mp3");
+    // The window pauses the frame loop itself when minimised; the delegate hears of it too.
+    window->onEnterBackground = [] { applicationDelegate()->applicationDidEnterBackground(); };
+    window->onEnterForeground = [] { applicationDelegate()->applicationWillEnterForeground(); };
     if (o.demo) director.runWithScene(quindle::DemoScene::create()); else launch(ctx, window->frameSize());
     if (!o.scriptFile.empty())
       status = runScript(director, o.scriptFile, window.get());
@@ -250,6 +287,7 @@ int runWindow(const quindle::LaunchOptions& o) {
   }
   window.reset();
   SdlBackend::shutdown();
+  if (frameLog) std::fclose(frameLog);
   return status;
 }
 
@@ -263,7 +301,7 @@ int main(int argc, char** argv) {
   }
   const quindle::LaunchOptions& o = parsed.options;
   if (o.help) {
-    std::fputs(quindle::launchUsage().c_str(), stdout);
+    std::fputs(quindle::launchHelp(resolveGameDataDir(o.dataDir).string()).c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -280,8 +318,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quindle: cannot read config file %s\n", o.configFile.c_str());
     return 2;
   }
-  // The installed layout first, then the build's generated assets.
+  // The artwork beside the program: installed (bin/../share/games/quindle), or in the build
+  // folder (bin/../assets). Both are found from where the program is, wherever that is.
+  FileUtils::instance().addSearchPath(exeDir() + "/" + QUINDLE_INSTALLED_ASSETS);
   FileUtils::instance().addSearchPath(exeDir() + "/../assets");
-  FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
+  nativeEntry();
   return o.headless ? runHeadless(o) : runWindow(o);
 }

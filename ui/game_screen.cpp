@@ -115,7 +115,8 @@ GamePlay::GamePlay(int) {
 
   // 13. The video countdown and the per-frame refresh.
   schedule("updateVideoBtnTimer", [this](float dt) { updateVideoBtnTimer(dt); }, kVideoTick);
-  schedule("updateGame", [this](float dt) { updateGame(dt); });
+  // Refreshes what moves and input change, so it asks for no frames of its own.
+  schedulePassive("updateGame", [this](float dt) { updateGame(dt); });
 }
 
 // --- the HUD ---

@@ -35,16 +35,21 @@ std::unique_ptr<Scene> MenuSplash::scene() {
   return s;
 }
 
+const std::vector<std::string>& MenuSplash::firstPictures() {
+  static const std::vector<std::string> pictures = {"logo.png", "logo-game.png", "star.png"};
+  return pictures;
+}
+
 MenuSplash::MenuSplash() : visible_(Director::getInstance()->getVisibleSize()) {
   setName("splash");
   const Vec2 centre{visible_.width / 2, visible_.height / 2};
   addChild(ColorLayer::create({255, 255, 255, 255}), 0, std::string("splash:white"));
-  auto* logo = addChild(Sprite::create("logo.png"), 1, std::string("splash:logo"));
+  auto* logo = addChild(Sprite::create(firstPictures()[0]), 1, std::string("splash:logo"));
   logo->setPosition(centre);
   logo->setScale(0.5f);
-  auto* gameLogo = addChild(Sprite::create("logo-game.png"), 2, std::string("splash:logo-game"));
+  auto* gameLogo = addChild(Sprite::create(firstPictures()[1]), 2, std::string("splash:logo-game"));
   gameLogo->setPosition(centre);
-  auto* star = addChild(Sprite::create("star.png"), 3, std::string("splash:star"));
+  auto* star = addChild(Sprite::create(firstPictures()[2]), 3, std::string("splash:star"));
   star->setPosition(centre + Vec2{65, 265});
   star->runAction(RepeatForever::create(RotateBy::create(0.3, 30)));
 

@@ -20,6 +20,8 @@ class MenuSplash : public engine::Layer {
   static std::string supportContact;
 
   static std::unique_ptr<engine::Scene> scene();
+  // The pictures of the splash's first frame, to be read before it is built.
+  static const std::vector<std::string>& firstPictures();
   MenuSplash();
   const char* typeName() const override { return "MenuSplash"; }
 

@@ -3,10 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "app/game_controller.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_font.h"
+#include "engine/core/display_list.h"
+#include "engine/services/font.h"
 #include "engine/services/file_utils.h"
 #include "game/card.h"
 #include "game/game_play.h"
@@ -125,6 +131,41 @@ void BM_TwoHundredMoves(benchmark::State& state) {
   state.counters["per_move"] = benchmark::Counter(double(moves), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TwoHundredMoves)->Unit(benchmark::kMillisecond);
+
+// One frame of a card dragged over the dealt table, as a 540 x 960 window shows it: the touch,
+// the step, the frame compared with the last one and the changed rectangles redrawn. The
+// window adds only the presenting of those rectangles.
+void BM_DragFrameOverTheDealtTable(benchmark::State& state) {
+  engine::SdlBackend::installHeadless();
+  engine::SdlFontRenderer::install();
+  {
+    Table t(7);
+    t.h.director().getView().setFrameSize({540, 960});
+    t.h.advance(7.5);
+    auto canvas = engine::SdlCanvas::createOffscreen(540, 960);
+    engine::FrameDamage damage;
+    canvas->redraw((damage.update(t.h.director()), damage.current()), {{0, 0, 540, 960}}, 0.75f);
+    const engine::Vec2 from = t.game->stackList(1).back()->getPosition() + engine::Vec2{0, 50};
+    auto& events = t.h.director().getEventDispatcher();
+    events.queueTouch(engine::TouchPhase::Began, 0, from);
+    t.h.frame();
+    long pixels = 0;
+    int i = 0;
+    for (auto _ : state) {
+      const float a = float(i++) * 0.04f;  // once round in about 2.6 s
+      events.queueTouch(engine::TouchPhase::Moved, 0, from + engine::Vec2{200 * std::sin(a), -260 * (1 - std::cos(a))});
+      t.h.frame();
+      const auto& areas = damage.update(t.h.director());
+      canvas->redraw(damage.current(), areas, 0.75f);
+      for (const auto& r : areas) pixels += r.area();
+    }
+    state.counters["pixels"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+    state.counters["quads"] = double(damage.current().items().size());
+  }
+  engine::FontRenderer::install(nullptr);
+  engine::SdlBackend::shutdown();
+}
+BENCHMARK(BM_DragFrameOverTheDealtTable)->Unit(benchmark::kMicrosecond);
 
 // Undo of 200 recorded actions, newest first: each press of the undo button and the frames until
 // its animation has settled and the table takes touches again.

@@ -87,6 +87,26 @@ bool points(const std::vector<std::string_view>& w, size_t from, int count, Scri
 
 }  // namespace
 
+const char* scriptHelp() {
+  return "  wait SECONDS       let simulated time pass (frames of 1/60 s)\n"
+         "  touch X Y          press and lift at a point (design units, origin at the\n"
+         "                     lower left); any X Y may be @NAME, the centre of the\n"
+         "                     topmost visible node of that name\n"
+         "  down X Y           put a finger down\n"
+         "  move X Y           move it\n"
+         "  up X Y             lift it\n"
+         "  drag X1 Y1 X2 Y2   press, move in steps, lift\n"
+         "  key back           the back key (Escape on the desktop), pressed, released\n"
+         "  key backspace      the backspace key, pressed and released\n"
+         "  text TEXT          type into the focused field\n"
+         "  sync               wait for HTTP requests in flight\n"
+         "  dump FILE          write the state as JSON (scene, nodes, table, settings,\n"
+         "                     sounds, requests)\n"
+         "  screenshot FILE    write a PNG of the screen\n"
+         "  quit               end the run\n"
+         "  # ...              a comment\n";
+}
+
 const char* commandName(CommandKind kind) {
   switch (kind) {
     case CommandKind::Wait: return "wait";

@@ -43,4 +43,7 @@ ParsedScript parseScript(std::string_view text);
 
 const char* commandName(CommandKind kind);
 
+// Every command with what it does, a line each (for the program's --help).
+const char* scriptHelp();
+
 }  // namespace engine::automation

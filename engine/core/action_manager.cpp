@@ -15,6 +15,15 @@ void ActionManager::remove(Node* target) {
   target->inActionManager_ = false;
 }
 
+bool ActionManager::hasRunningActions() const {
+  for (const Node* node : targets_) {
+    if (!node->isRunning() || node->isPaused()) continue;
+    for (const auto& a : node->actions_)
+      if (!a->isStopped()) return true;
+  }
+  return false;
+}
+
 void ActionManager::update(double dt) {
   updating_ = true;
   const size_t count = targets_.size();

@@ -16,6 +16,8 @@ class ActionManager {
   void update(double dt);
   bool isUpdating() const { return updating_; }
   size_t targetCount() const { return targets_.size(); }
+  // An action of a running, unpaused node will advance in the next update.
+  bool hasRunningActions() const;
 
  private:
   std::vector<Node*> targets_;

@@ -1,6 +1,7 @@
 #include "engine/core/director.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/main_thread.h"
 #include "engine/core/node.h"
@@ -71,6 +72,7 @@ void Director::applyPendingScene() {
   }
   running_->setContentSize(view_.getVisibleSize());
   running_->onEnter();
+  if (sceneChanged_) sceneChanged_();
 }
 
 void Director::step(float dt) {
@@ -84,11 +86,12 @@ void Director::step(float dt) {
     main_thread::runPending();
     // Index loop: a hook may add another.
     for (size_t i = 0; i < hooks_.size(); ++i) {
-      FrameHook hook = hooks_[i].second;
+      FrameHook hook = hooks_[i].run;
       hook();
     }
     scheduler_.update(dt);
     actions_.update(dt);
+    scheduler_.updatePassive(dt);
   }
   flushReleased();
   events_.flushRetired();
@@ -104,13 +107,24 @@ void Director::pause() { paused_ = true; }
 void Director::resume() { paused_ = false; }
 void Director::end() { ended_ = true; }
 
-int Director::addFrameHook(FrameHook hook) {
-  hooks_.emplace_back(nextHookId_, std::move(hook));
+int Director::addFrameHook(FrameHook hook, std::function<bool()> busy) {
+  hooks_.push_back({nextHookId_, std::move(hook), std::move(busy)});
   return nextHookId_++;
 }
 
 void Director::removeFrameHook(int id) {
-  std::erase_if(hooks_, [id](const auto& h) { return h.first == id; });
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+double Director::timeToNextFrame() const {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  if (ended_) return kNever;
+  if (next_ || events_.hasQueuedEvents()) return 0;
+  if (paused_) return kNever;
+  for (const Hook& h : hooks_)
+    if (h.busy && h.busy()) return 0;
+  if (actions_.hasRunningActions()) return 0;
+  return scheduler_.timeToNextCall();
 }
 
 void Director::releaseLater(std::unique_ptr<Node> node) {

@@ -45,15 +45,21 @@ class Director {
   void end();
   bool isEnded() const { return ended_; }
 
+  // Seconds until a step can change anything: 0 when the next frame must run (input waiting,
+  // a scene switch, an action or a timer of every frame, a busy hook), the time to the next
+  // timer otherwise, infinity when nothing is due (paused: only input counts).
+  double timeToNextFrame() const;
+
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
   double getTotalTime() const { return totalTime_; }
   uint64_t getFrameCount() const { return frames_; }
 
   // Called once per step (not while paused), before timers: services deliver their
-  // completions here, on the main thread.
+  // completions here, on the main thread. `busy`, when given, tells whether the hook has work
+  // coming (a request in flight): the window then keeps stepping instead of sleeping.
   using FrameHook = std::function<void()>;
-  int addFrameHook(FrameHook hook);
+  int addFrameHook(FrameHook hook, std::function<bool()> busy = nullptr);
   void removeFrameHook(int id);
 
   View& getView() { return view_; }
@@ -62,6 +68,10 @@ class Director {
   Scheduler& getScheduler() { return scheduler_; }
   ActionManager& getActionManager() { return actions_; }
   EventDispatcher& getEventDispatcher() { return events_; }
+
+  // Called once a scene switch is done and the old scene is gone (the program lets the old
+  // screen's pictures go there).
+  void setSceneChangedHook(std::function<void()> hook) { sceneChanged_ = std::move(hook); }
 
   // A removed node waits here until the end of the frame.
   void releaseLater(std::unique_ptr<Node> node);
@@ -78,7 +88,13 @@ class Director {
   EventDispatcher events_;
   std::unique_ptr<Scene> running_, next_;
   std::vector<std::unique_ptr<Node>> released_;
-  std::vector<std::pair<int, FrameHook>> hooks_;
+  struct Hook {
+    int id;
+    FrameHook run;
+    std::function<bool()> busy;
+  };
+  std::vector<Hook> hooks_;
+  std::function<void()> sceneChanged_;
   int nextHookId_ = 1;
   double interval_ = 1.0 / 60;
   double totalTime_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
+#include "engine/core/display_list.h"
 #include "engine/core/events.h"
 
 namespace engine {
@@ -15,9 +16,40 @@ uint64_t nextArrival() {
   static uint64_t counter = 0;
   return ++counter;
 }
+uint64_t nextUid() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+uint64_t g_drawEpoch = 1;
+uint64_t g_recording = 0;  // numbers the recorded frames
+
+bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
 }  // namespace
 
-Node::Node() : orderOfArrival_(nextArrival()) {}
+// What a recorded subtree was drawn from: the same again gives the same quads.
+struct Node::DrawCache {
+  std::vector<DrawItem> items;
+  AffineTransform parentToWorld;
+  uint8_t parentOpacity = 0;
+  Color3B parentColor;
+  bool clipped = false;
+  Rect clip;
+  uint64_t epoch = 0;
+
+  bool fits(const AffineTransform& t, uint8_t o, Color3B c, const DisplayList& list) const {
+    Rect nowClip;
+    const bool nowClipped = list.currentClip(nowClip);
+    return epoch == g_drawEpoch && o == parentOpacity && c == parentColor && sameTransform(t, parentToWorld) &&
+           nowClipped == clipped && (!clipped || nowClip == clip);
+  }
+};
+
+void Node::invalidateDrawCaches() { ++g_drawEpoch; }
+void Node::beginRecording() { ++g_recording; }
+
+Node::Node() : orderOfArrival_(nextArrival()), uid_(nextUid()) {}
 
 Node::~Node() {
   Director* d = Director::getInstance();
@@ -41,6 +73,7 @@ void Node::addChildNode(std::unique_ptr<Node> child, int localZOrder, int tag) {
   raw->orderOfArrival_ = nextArrival();
   children_.push_back(std::move(child));
   listDirty_ = sortDirty_ = true;
+  markDrawChanged();
   if (running_) raw->onEnter();
 }
 
@@ -51,6 +84,7 @@ std::unique_ptr<Node> Node::takeChild(Node* child) {
   children_.erase(it);
   owned->parent_ = nullptr;
   listDirty_ = sortDirty_ = true;
+  markDrawChanged();
   return owned;
 }
 
@@ -161,7 +195,10 @@ bool Node::isVisibleInTree() const {
 void Node::setLocalZOrder(int z) {
   if (z == localZ_) return;
   localZ_ = z;
+  // A node whose z changed comes after the siblings that already share its new z.
+  orderOfArrival_ = nextArrival();
   markParentDirty();
+  markDrawChanged();
 }
 
 void Node::markParentDirty() {
@@ -280,6 +317,10 @@ void Node::scheduleOnce(const std::string& key, TimerCallback cb, float delay) {
   schedule(key, std::move(cb), 0, 0, delay);
 }
 
+void Node::schedulePassive(const std::string& key, TimerCallback cb) {
+  Director::getInstance()->getScheduler().schedule(this, key, std::move(cb), 0, kRepeatForever, 0, true);
+}
+
 void Node::unschedule(const std::string& key) {
   if (timerCount_ > 0) Director::getInstance()->getScheduler().unschedule(this, key);
 }
@@ -335,6 +376,42 @@ void Node::removeKeyListener(KeyListener* listener) {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                  Color3B parentColor) {
   if (!visible_) return;
+  DisplayList* list = renderer.recorder();
+  if (!list) {
+    visitContents(renderer, parentToWorld, parentOpacity, parentColor);
+    return;
+  }
+  // A window's frame: an unchanged subtree drawn from the same place gives the same quads, so
+  // they are taken from the last frame without visiting it. Leaves are cheaper to draw again.
+  if (!drawStale_ && drawCache_ && drawCache_->fits(parentToWorld, parentOpacity, parentColor, *list)) {
+    list->append(drawCache_->items);
+    return;
+  }
+  // Changed, or drawn from elsewhere (a cache that no longer fits), rather than merely not kept.
+  const bool changed = drawStale_ || drawCache_;
+  const size_t start = list->items().size();
+  visitContents(renderer, parentToWorld, parentOpacity, parentColor);
+  drawStale_ = false;
+  // A subtree that changes frame after frame (the table under a dragged card) is not worth
+  // keeping; one that has rested a frame is.
+  const bool changingEveryFrame = changed && lastChanged_ != 0 && lastChanged_ + 1 == g_recording;
+  if (changed) lastChanged_ = g_recording;
+  if (children_.empty() || changingEveryFrame) {
+    drawCache_.reset();
+    return;
+  }
+  if (!drawCache_) drawCache_ = std::make_unique<DrawCache>();
+  DrawCache& c = *drawCache_;
+  c.items.assign(list->items().begin() + long(start), list->items().end());
+  c.parentToWorld = parentToWorld;
+  c.parentOpacity = parentOpacity;
+  c.parentColor = parentColor;
+  c.clipped = list->currentClip(c.clip);
+  c.epoch = g_drawEpoch;
+}
+
+void Node::visitContents(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                         Color3B parentColor) {
   const AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
   const uint8_t opacity = uint8_t(unsigned(opacity_) * parentOpacity / 255);
   const Color3B color{uint8_t(unsigned(color_.r) * parentColor.r / 255),
@@ -345,6 +422,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
   const auto& sorted = getSortedChildren();
   size_t i = 0;
   for (; i < sorted.size() && sorted[i]->localZ_ < 0; ++i) sorted[i]->visit(renderer, toWorld, childOpacity, childColor);
+  renderer.beginNode(uid_);
   draw(renderer, toWorld, Color4B{color, opacity});
   for (; i < sorted.size(); ++i) sorted[i]->visit(renderer, toWorld, childOpacity, childColor);
 }

@@ -82,31 +82,58 @@ class Node {
   void setTag(int tag) { tag_ = tag; }
   const std::string& getName() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
+  // Unique for the process and never reused, unlike the node's address.
+  uint64_t getUid() const { return uid_; }
 
   // --- geometry ---
-  void setPosition(Vec2 p) { position_ = p; }
-  void setPosition(float x, float y) { position_ = {x, y}; }
+  void setPosition(Vec2 p) {
+    if (p == position_) return;
+    position_ = p;
+    markDrawChanged();
+  }
+  void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
   Vec2 getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
   float getPositionY() const { return position_.y; }
-  void setPositionX(float x) { position_.x = x; }
-  void setPositionY(float y) { position_.y = y; }
-  void setAnchorPoint(Vec2 a) { anchor_ = a; }
+  void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
+  void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
+  void setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+    markDrawChanged();
+  }
   Vec2 getAnchorPoint() const { return anchor_; }
-  virtual void setContentSize(Size s) { contentSize_ = s; }
+  virtual void setContentSize(Size s) {
+    contentSize_ = s;
+    markDrawChanged();
+  }
   Size getContentSize() const { return contentSize_; }
-  void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-  void setScaleX(float s) { scaleX_ = s; }
-  void setScaleY(float s) { scaleY_ = s; }
+  void setScale(float s) { setScale(s, s); }
+  void setScale(float sx, float sy) {
+    if (sx == scaleX_ && sy == scaleY_) return;
+    scaleX_ = sx;
+    scaleY_ = sy;
+    markDrawChanged();
+  }
+  void setScaleX(float s) { setScale(s, scaleY_); }
+  void setScaleY(float s) { setScale(scaleX_, s); }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   // Degrees, clockwise.
-  void setRotation(float degrees) { rotation_ = degrees; }
+  void setRotation(float degrees) {
+    if (degrees == rotation_) return;
+    rotation_ = degrees;
+    markDrawChanged();
+  }
   float getRotation() const { return rotation_; }
   // Mirrors the node's own content; children are not mirrored.
-  void setFlippedX(bool f) { flipX_ = f; }
-  void setFlippedY(bool f) { flipY_ = f; }
+  void setFlippedX(bool f) {
+    flipX_ = f;
+    markDrawChanged();
+  }
+  void setFlippedY(bool f) {
+    flipY_ = f;
+    markDrawChanged();
+  }
   bool isFlippedX() const { return flipX_; }
   bool isFlippedY() const { return flipY_; }
 
@@ -120,17 +147,35 @@ class Node {
   Rect getWorldBoundingBox() const;
 
   // --- looks ---
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    markDrawChanged();
+  }
   bool isVisible() const { return visible_; }
   // Reads back exactly what was set, so callers may keep markers in it.
-  void setOpacity(uint8_t o) { opacity_ = o; }
+  void setOpacity(uint8_t o) {
+    if (o == opacity_) return;
+    opacity_ = o;
+    markDrawChanged();
+  }
   uint8_t getOpacity() const { return opacity_; }
-  void setColor(Color3B c) { color_ = c; }
+  void setColor(Color3B c) {
+    if (c == color_) return;
+    color_ = c;
+    markDrawChanged();
+  }
   Color3B getColor() const { return color_; }
   // A parent's opacity multiplies into its children's displayed opacity (on by default).
-  void setCascadeOpacityEnabled(bool e) { cascadeOpacity_ = e; }
+  void setCascadeOpacityEnabled(bool e) {
+    cascadeOpacity_ = e;
+    markDrawChanged();
+  }
   bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-  void setCascadeColorEnabled(bool e) { cascadeColor_ = e; }
+  void setCascadeColorEnabled(bool e) {
+    cascadeColor_ = e;
+    markDrawChanged();
+  }
   bool isCascadeColorEnabled() const { return cascadeColor_; }
   // Opacity as drawn: own opacity times the cascading ancestors'.
   uint8_t getDisplayedOpacity() const;
@@ -169,6 +214,9 @@ class Node {
   void schedule(const std::string& key, TimerCallback cb, float interval = 0, unsigned repeat = kRepeatForever,
                 float delay = 0);
   void scheduleOnce(const std::string& key, TimerCallback cb, float delay);
+  // Calls back in every frame that runs, but asks for no frame itself: for refreshes that only
+  // follow what input, actions and other timers change, so that an idle window can sleep.
+  void schedulePassive(const std::string& key, TimerCallback cb);
   void unschedule(const std::string& key);
   void unscheduleAllCallbacks();
   bool isScheduled(const std::string& key) const;
@@ -186,6 +234,17 @@ class Node {
   const std::vector<std::unique_ptr<KeyListener>>& keyListeners() const { return keyListeners_; }
 
   // --- drawing ---
+  // Something this node draws changed. Every setter here says so; a node kind that draws from
+  // state of its own (a label's picture, particles) says so when that state changes. A window
+  // then records this node, and the nodes above it, again; the rest of a recorded frame is
+  // taken as it was.
+  void markDrawChanged() {
+    for (Node* n = this; n; n = n->parent_) n->drawStale_ = true;
+  }
+  // Forgets every recorded subtree (the window's scale changed, pictures were dropped).
+  static void invalidateDrawCaches();
+  // A window's frame is being recorded.
+  static void beginRecording();
   // Draws the subtree: `parentToWorld` maps the parent's space to design space.
   virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                      Color3B parentColor);
@@ -201,6 +260,8 @@ class Node {
   void sortChildrenIfNeeded() const;
   void markParentDirty();
   void releaseListeners();
+  void visitContents(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                     Color3B parentColor);
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
@@ -208,6 +269,7 @@ class Node {
   mutable std::vector<Node*> sorted_;   // draw order
   mutable bool listDirty_ = false, sortDirty_ = false;
   uint64_t orderOfArrival_ = 0;
+  uint64_t uid_ = 0;
 
   int tag_ = kInvalidTag;
   std::string name_;
@@ -225,6 +287,12 @@ class Node {
   std::vector<std::unique_ptr<Action>> actions_;
   bool inActionManager_ = false;
   int timerCount_ = 0;
+
+  // The subtree as last recorded by a window's frame, reused while nothing in it changed.
+  struct DrawCache;
+  std::unique_ptr<DrawCache> drawCache_;
+  bool drawStale_ = true;
+  uint64_t lastChanged_ = 0;  // the recorded frame in which this subtree last changed
 
   std::vector<std::unique_ptr<TouchListener>> touchListeners_;
   std::vector<std::unique_ptr<KeyListener>> keyListeners_;

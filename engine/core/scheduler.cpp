@@ -26,10 +26,12 @@ void Scheduler::kill(Timer& t) {
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
-                         float delay) {
+                         float delay, bool passive) {
   if (Timer* old = find(target, key)) kill(*old);
   Timer t{target, key, std::move(cb), std::max(0.0f, interval), std::max(0.0f, delay),
           repeat == Node::kRepeatForever ? kForever : repeat + 1};
+  t.passive = passive;
+  t.bornStep = step_;
   if (target) ++target->timerCount_;
   (updating_ ? added_ : timers_).push_back(std::move(t));
 }
@@ -58,12 +60,34 @@ size_t Scheduler::timerCount() const {
   return n;
 }
 
+double Scheduler::timeToNextCall() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (auto* list : {&timers_, &added_})
+    for (const Timer& t : *list) {
+      if (t.dead || t.passive) continue;
+      if (t.target && (!t.target->isRunning() || t.target->isPaused())) continue;
+      if (t.interval <= 0 && (t.firstDone || t.delay <= 0)) return 0;
+      const double period = t.firstDone ? t.interval : (t.delay > 0 ? t.delay : t.interval);
+      next = std::min(next, std::max(0.0, period - t.elapsed));
+    }
+  return next;
+}
+
 void Scheduler::update(double dt) {
+  ++step_;
+  run(dt, false);
+}
+
+void Scheduler::updatePassive(double dt) { run(dt, true); }
+
+void Scheduler::run(double dt, bool passive) {
   updating_ = true;
   const size_t count = timers_.size();
   for (size_t i = 0; i < count; ++i) {
     Timer& t = timers_[i];
-    if (t.dead) continue;
+    if (t.dead || t.passive != passive) continue;
+    // A passive timer added since this frame's update began waits for the next frame.
+    if (passive && t.bornStep == step_) continue;
     if (t.target && (!t.target->isRunning() || t.target->isPaused())) continue;
 
     if (t.interval <= 0 && (t.firstDone || t.delay <= 0)) {

@@ -2,6 +2,13 @@
 
 namespace engine {
 
+namespace {
+GLContextAttrs g_glAttrs;
+}
+
+void View::setGLContextAttrs(const GLContextAttrs& attrs) { g_glAttrs = attrs; }
+GLContextAttrs View::getGLContextAttrs() { return g_glAttrs; }
+
 void View::setFrameSize(Size pixels) {
   frame_ = pixels;
   update();

@@ -10,9 +10,21 @@ namespace engine {
 
 enum class FitPolicy { FixedWidth, FixedHeight };
 
+// What a GL surface asks for, when a backend draws through GL at all.
+struct GLContextAttrs {
+  int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+  int depthBits = 24, stencilBits = 8;
+  int multisamplingCount = 0;
+  constexpr bool operator==(const GLContextAttrs&) const = default;
+};
+
 class View {
  public:
   static constexpr Size kDefaultDesignSize{720, 1280};
+
+  // Set before the window is made; process-wide, as the window is.
+  static void setGLContextAttrs(const GLContextAttrs& attrs);
+  static GLContextAttrs getGLContextAttrs();
 
   void setFrameSize(Size pixels);
   Size getFrameSize() const { return frame_; }

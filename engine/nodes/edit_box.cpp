@@ -127,8 +127,9 @@ void EditBox::beginEditing() {
   events.setTouchWatcher(this, [this](const Touch& t) {
     if (!contains(t.location)) endEditing();
   });
-  // Another field (or anything else) taking the keyboard ends this editing.
-  schedule(kFocusTimer, [this](float) {
+  // Another field (or anything else) taking the keyboard ends this editing; that happens in a
+  // frame of input, so the check asks for no frames of its own.
+  schedulePassive(kFocusTimer, [this](float) {
     if (editing_ && !Director::getInstance()->getEventDispatcher().isTextHandler(this)) endEditing();
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/director.h"
 #include "engine/nodes/text_layout.h"
 #include "engine/services/texture_cache.h"
 
@@ -72,6 +73,7 @@ void Label::setTextColor(Color4B color) {
   if (color == textColor_) return;
   textColor_ = color;
   pictureDirty_ = true;
+  markDrawChanged();
 }
 
 void Label::setDimensions(Size dimensions) {
@@ -85,6 +87,7 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
   hAlign_ = h;
   vAlign_ = v;
   pictureDirty_ = true;
+  markDrawChanged();
 }
 
 void Label::relayout() {
@@ -104,36 +107,48 @@ void Label::relayout() {
   Node::setContentSize({dimensions_.width > 0 ? dimensions_.width : std::ceil(width),
                         dimensions_.height > 0 ? dimensions_.height : std::ceil(textHeight)});
   pictureDirty_ = true;
+  markDrawChanged();
+}
+
+float Label::pictureScale() {
+  // Text is rendered at the window's pixels where they are finer than the design's units, so it
+  // stays sharp on a large or high-density window; never coarser than one pixel a unit.
+  return std::clamp(Director::getInstance()->getView().getScale(), 1.0f, kMaxPictureScale);
 }
 
 void Label::renderPicture() {
   pictureDirty_ = false;
   texture_.reset();
+  pictureScale_ = pictureScale();
   const Size box = getContentSize();
   if (lines_.empty() || box.width < 1 || box.height < 1) return;
   ++renderCount_;
   FontRenderer& fonts = FontRenderer::instance();
+  const float k = pictureScale_;
+  FontSpec spec = spec_;
+  spec.size *= k;
+  spec.outline = int(std::lround(float(spec_.outline) * k));
   TextImage canvas;
-  canvas.width = int(std::ceil(box.width));
-  canvas.height = int(std::ceil(box.height));
+  canvas.width = int(std::ceil(box.width * k));
+  canvas.height = int(std::ceil(box.height * k));
   canvas.rgba.assign(size_t(canvas.width) * size_t(canvas.height) * 4, 0);
   const float textHeight = lineHeight_ * float(lines_.size());
-  float top = 0;  // rows from the top of the picture
+  float top = 0;  // units from the top of the picture
   if (vAlign_ == TextVAlignment::Center) top = (box.height - textHeight) / 2;
   if (vAlign_ == TextVAlignment::Bottom) top = box.height - textHeight;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].empty()) continue;
-    float x = 0;
-    if (hAlign_ == TextHAlignment::Center) x = (box.width - lineWidths_[i]) / 2;
-    if (hAlign_ == TextHAlignment::Right) x = box.width - lineWidths_[i];
-    const TextImage line = fonts.render(spec_, lines_[i], textColor_);
-    blitOver(canvas, line, int(std::lround(x)), int(std::lround(top + lineHeight_ * float(i))));
+    const TextImage line = fonts.render(spec, lines_[i], textColor_);
+    float x = 0;  // pixels
+    if (hAlign_ == TextHAlignment::Center) x = (float(canvas.width) - float(line.width)) / 2;
+    if (hAlign_ == TextHAlignment::Right) x = float(canvas.width - line.width);
+    blitOver(canvas, line, int(std::lround(x)), int(std::lround((top + lineHeight_ * float(i)) * k)));
   }
   texture_ = TextureCache::instance().loader().createFromPixels("label", canvas.width, canvas.height, canvas.rgba.data());
 }
 
 Texture* Label::getTexture() {
-  if (pictureDirty_) renderPicture();
+  if (pictureDirty_ || pictureScale_ != pictureScale()) renderPicture();
   return texture_.get();
 }
 
@@ -143,7 +158,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& toWorld, Color4B col
   Quad q;
   q.texture = tex;
   q.source = {0, 0, float(tex->getWidth()), float(tex->getHeight())};
-  q.size = {float(tex->getWidth()), float(tex->getHeight())};
+  q.size = {float(tex->getWidth()) / pictureScale_, float(tex->getHeight()) / pictureScale_};
   q.toWorld = toWorld;
   q.color = color;
   q.flipX = isFlippedX();

@@ -71,6 +71,8 @@ class Label : public Node {
  private:
   void relayout();
   void renderPicture();
+  static float pictureScale();
+  static constexpr float kMaxPictureScale = 4;
 
   std::string text_;
   FontSpec spec_;
@@ -82,6 +84,7 @@ class Label : public Node {
   std::vector<float> lineWidths_;
   float lineHeight_ = 0;
   bool pictureDirty_ = true;
+  float pictureScale_ = 1;  // pixels of the picture a unit
   int renderCount_ = 0;
   std::unique_ptr<Texture> texture_;
 };

@@ -253,6 +253,8 @@ void ParticleSystem::resetSystem() {
   elapsed_ = 0;
   emitCounter_ = 0;
   active_ = true;
+  markDrawChanged();
+  scheduleUpdate();
 }
 
 void ParticleSystem::emit(const AffineTransform& toWorld) {
@@ -291,6 +293,8 @@ void ParticleSystem::emit(const AffineTransform& toWorld) {
 
 void ParticleSystem::update(float dt) {
   if (dt <= 0) return;
+  // Particles move, come and go every step: the frame takes them again.
+  markDrawChanged();
   if (active_) {
     const AffineTransform toWorld = getNodeToWorldTransform();
     const float rate = config_.effectiveEmissionRate();
@@ -325,7 +329,11 @@ void ParticleSystem::update(float dt) {
                std::clamp(p.color.b + p.colorDelta.b * dt, 0.0f, 1.0f), std::clamp(p.color.a + p.colorDelta.a * dt, 0.0f, 1.0f)};
     ++i;
   }
-  if (!active_ && particles_.empty() && autoRemove_ && getParent()) removeFromParent();
+  if (!active_ && particles_.empty()) {
+    // A finished effect asks for no more frames until it is reset.
+    unscheduleUpdate();
+    if (autoRemove_ && getParent()) removeFromParent();
+  }
 }
 
 const Texture* ParticleSystem::texture() {

@@ -47,6 +47,7 @@ std::string RichText::describeContent() const {
 }
 
 void RichText::pushBackElement(RichElement element) {
+  markDrawChanged();
   elements_.push_back(std::move(element));
   layoutElement(elements_.back());
   updateSize();
@@ -64,6 +65,7 @@ void RichText::setLayoutSize(Size size) {
 }
 
 void RichText::relayout() {
+  markDrawChanged();
   lines_.clear();
   lines_.emplace_back();
   lastLineHeight_ = 0;

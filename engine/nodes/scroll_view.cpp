@@ -28,7 +28,6 @@ ScrollView::ScrollView() {
   listener->onTouchCancelled = [this](const Touch& t) { onTouchEnded(t); };
   listener->setExclusive(true);
   listener_ = addTouchListener(std::move(listener));
-  scheduleUpdate();
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -89,6 +88,8 @@ bool ScrollView::onTouchBegan(const Touch& t) {
   dragging_ = false;
   pendingDelta_ = 0;
   velocity_ = 0;
+  // Frames run while a finger is down and while a flick slows; an idle list asks for none.
+  scheduleUpdate();
   return true;
 }
 
@@ -127,7 +128,10 @@ void ScrollView::update(float dt) {
     pendingDelta_ = 0;
     return;
   }
-  if (velocity_ == 0) return;
+  if (velocity_ == 0) {
+    unscheduleUpdate();
+    return;
+  }
   const float before = getContentOffsetY();
   setContentOffsetY(before + velocity_ * dt);
   velocity_ *= std::exp(-kDecelerationRate * dt);
@@ -154,6 +158,7 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld,
   Node::visit(renderer, parentToWorld, parentOpacity, parentColor);
   const Rect bar = getScrollBarRect();
   if (bar.size.height > 0) {
+    renderer.beginNode(getUid());
     Quad q;
     q.size = bar.size;
     AffineTransform at;

@@ -35,14 +35,26 @@ class ScrollView : public Node {
     return container_->addChild(std::move(child), z, tag);
   }
 
-  void setScrollBarEnabled(bool on) { barEnabled_ = on; }
+  void setScrollBarEnabled(bool on) {
+    barEnabled_ = on;
+    markDrawChanged();
+  }
   bool isScrollBarEnabled() const { return barEnabled_; }
   // Kept for callers that ask for a bar that never fades: this bar never does.
   void setScrollBarAutoHideEnabled(bool) {}
-  void setScrollBarColor(Color3B c) { barColor_ = c; }
+  void setScrollBarColor(Color3B c) {
+    barColor_ = c;
+    markDrawChanged();
+  }
   Color3B getScrollBarColor() const { return barColor_; }
-  void setScrollBarOpacity(uint8_t o) { barOpacity_ = o; }
-  void setScrollBarWidth(float w) { barWidth_ = w; }
+  void setScrollBarOpacity(uint8_t o) {
+    barOpacity_ = o;
+    markDrawChanged();
+  }
+  void setScrollBarWidth(float w) {
+    barWidth_ = w;
+    markDrawChanged();
+  }
   // The bar's rectangle in the view's space (empty when the content fits).
   Rect getScrollBarRect() const;
 

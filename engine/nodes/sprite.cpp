@@ -9,6 +9,16 @@ Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
 
 Sprite::Sprite(const std::string& file) : Sprite() { setTexture(file); }
 
+Sprite::~Sprite() { TextureCache::instance().letGo(textureSerial_); }
+
+void Sprite::show(Texture* texture) {
+  TextureCache& cache = TextureCache::instance();
+  cache.letGo(textureSerial_);
+  texture_ = texture;
+  textureSerial_ = texture ? texture->serial() : 0;
+  cache.hold(texture);
+}
+
 std::unique_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frame) {
   auto s = std::make_unique<Sprite>();
   s->setSpriteFrame(frame);
@@ -16,18 +26,20 @@ std::unique_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& fra
 }
 
 void Sprite::setTexture(const std::string& file) {
-  texture_ = TextureCache::instance().addImage(file);
+  show(TextureCache::instance().addImage(file));
   textureName_ = file;
   rect_ = {0, 0, float(texture_->getWidth()), float(texture_->getHeight())};
   setContentSize(rect_.size);
+  markDrawChanged();
 }
 
 void Sprite::setSpriteFrame(const std::string& frame) {
   SpriteFrame f = TextureCache::instance().getSpriteFrame(frame);
-  texture_ = f.texture;
+  show(f.texture);
   textureName_ = frame;
   rect_ = f.rect;
   setContentSize(rect_.size);
+  markDrawChanged();
 }
 
 void Sprite::setTextureRect(Rect rect) {

@@ -13,6 +13,7 @@ class Sprite : public Node {
  public:
   Sprite();
   explicit Sprite(const std::string& file);
+  ~Sprite() override;
   static std::unique_ptr<Sprite> create(const std::string& file) { return std::make_unique<Sprite>(file); }
   // A named frame of a sheet, or a plain picture of that name.
   static std::unique_ptr<Sprite> createWithSpriteFrameName(const std::string& frame);
@@ -26,13 +27,18 @@ class Sprite : public Node {
   void setTextureRect(Rect rect);
   Rect getTextureRect() const { return rect_; }
 
-  void setBlendMode(BlendMode b) { blend_ = b; }
+  void setBlendMode(BlendMode b) {
+    blend_ = b;
+    markDrawChanged();
+  }
   BlendMode getBlendMode() const { return blend_; }
 
   void draw(Renderer& renderer, const AffineTransform& toWorld, Color4B color) override;
 
  private:
+  void show(Texture* texture);
   Texture* texture_ = nullptr;
+  uint64_t textureSerial_ = 0;
   std::string textureName_;
   Rect rect_;
   BlendMode blend_ = BlendMode::Normal;

@@ -262,6 +262,7 @@ KeyValueStore::OpenOutcome KeyValueStore::tryOpen(std::string* reason) {
     *reason = "the file is read-only";
     return OpenOutcome::ReadOnly;
   }
+  const bool fresh = !pathExists(path_);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
@@ -301,9 +302,13 @@ KeyValueStore::OpenOutcome KeyValueStore::tryOpen(std::string* reason) {
 
   // WAL with FULL syncs the log on every commit: a returned set survives a crash or power loss,
   // at a fraction of the cost of a rollback journal (measured: 0.2 ms against 0.9 ms a set).
+  // A file made just now holds nothing to lose: it is switched to WAL and given its table
+  // without waiting for the disk (a new player's first frame waits for this). Should power fail
+  // meanwhile, the next start finds it unusable and makes it again.
+  if (fresh && (rc = exec(db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   if ((rc = exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-  if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
   if (!hasTable && (rc = exec(db, kSchema)) != SQLITE_OK) return fail(rc);
+  if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
   // A file SQLite may only read (its header asks for a newer writer) opens, and even begins a
   // write transaction; only its first change is refused. So make one and take it back. A busy
   // file is not refused: its writer may let go.

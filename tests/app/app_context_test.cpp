@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <httplib.h>
 
 #include <filesystem>
@@ -86,13 +88,19 @@ TEST(AppContext, CompletionsArriveInTheFrameStepAndSyncWaitsForChains) {
       done += r.succeeded ? 1 : 1000;
       ctx.http().send(second);  // a completion that sends the next request
     };
+    EXPECT_EQ(h.director().timeToNextFrame(), std::numeric_limits<double>::infinity());
     ctx.http().send(first);
+    // A request out keeps the window stepping, so its answer is taken at once.
+    EXPECT_EQ(h.director().timeToNextFrame(), 0);
     ASSERT_TRUE(ctx.http().waitForIdle(std::chrono::seconds(5)));
     EXPECT_EQ(done, 0);  // nothing is delivered outside the frame step
+    EXPECT_EQ(h.director().timeToNextFrame(), 0) << "an answer waits to be delivered";
     h.frame();
     EXPECT_EQ(done, 1);
     ASSERT_TRUE(ctx.syncRequests(std::chrono::seconds(5)));
     EXPECT_EQ(done, 11);
+    h.frame();
+    EXPECT_EQ(h.director().timeToNextFrame(), std::numeric_limits<double>::infinity());
   }
   server.stop();
   serving.join();

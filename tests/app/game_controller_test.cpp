@@ -164,3 +164,39 @@ TEST(AppDelegateLaunch, RegistersWithThePluginsInOrderAndOpensTheSplash) {
 }
 
 }  // namespace
+
+// The native entry makes the one delegate of the process; a second call (an activity made
+// again) makes a new one and only then lets the old one go.
+TEST(AppDelegateLife, TheEntryMakesTheDelegateAndReplacesAnOldOneAfterTheNewIsMade) {
+  AppDelegate& first = nativeEntry();
+  EXPECT_EQ(applicationDelegate(), &first);
+  EXPECT_EQ(AppDelegate::liveCount(), 1);
+  AppDelegate& second = nativeEntry();
+  EXPECT_EQ(applicationDelegate(), &second);
+  // Both lived at once, so they cannot share an address; the old one is gone now.
+  EXPECT_NE(&second, &first);
+  EXPECT_EQ(AppDelegate::liveCount(), 1);
+  second.initGLContextAttrs();
+  EXPECT_EQ(engine::View::getGLContextAttrs(), (engine::GLContextAttrs{8, 8, 8, 8, 24, 8, 0}));
+}
+
+// The background stops the frame loop and does nothing else: no store write, no sound.
+TEST(AppDelegateLife, TheBackgroundStopsTheFrameLoopAndSavesNothing) {
+  Harness h;
+  testing_support::ControllerStore store{"delegate-background"};
+  GameController* gc = GameController::getInstance();
+  gc->setIntegerForKey("Moves", 12);
+  const auto before = store.store().allEntries();
+  engine::AudioEngine::instance().clearPlayed();
+  AppDelegate& app = nativeEntry();
+  app.applicationDidEnterBackground();
+  EXPECT_TRUE(h.director().isPaused());
+  h.advance(1);
+  EXPECT_EQ(h.director().getTotalTime(), 0);
+  EXPECT_EQ(store.store().allEntries(), before);
+  EXPECT_TRUE(engine::AudioEngine::instance().played().empty());
+  app.applicationWillEnterForeground();
+  EXPECT_FALSE(h.director().isPaused());
+  h.advance(1);
+  EXPECT_GT(h.director().getTotalTime(), 0.9);
+}

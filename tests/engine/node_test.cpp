@@ -55,6 +55,41 @@ TEST_F(NodeTest, ChildrenDrawByZThenInsertionAndNegativeZUnderTheParent) {
   EXPECT_EQ(Marked::marks, (std::vector<std::string>{"under", "parent", "d_z0", "b_z1", "c_z1", "a_z0"}));
 }
 
+// Among equal z, the order is that of the last z change, not of creation: a node moved to a z
+// joins the end of the siblings already there, and setting the z it has changes nothing.
+TEST_F(NodeTest, EqualZDrawsInTheOrderOfTheLastZChange) {
+  Marked* parent = add(scene, "parent", 0);
+  Marked* a = add(parent, "a", 0);
+  Marked* b = add(parent, "b", 0);
+  Marked* c = add(parent, "c", 1);
+  auto drawn = [&] {
+    Marked::marks.clear();
+    RecordingRenderer r;
+    h.director().drawScene(r);
+    return Marked::marks;
+  };
+  using Order = std::vector<std::string>;
+  a->setLocalZOrder(1);  // created first, now after c that was already at 1
+  EXPECT_EQ(drawn(), (Order{"parent", "b", "c", "a"}));
+  c->setLocalZOrder(5);
+  c->setLocalZOrder(1);  // back to 1, after a
+  EXPECT_EQ(drawn(), (Order{"parent", "b", "a", "c"}));
+  a->setLocalZOrder(1);  // no change: stays where it is
+  EXPECT_EQ(drawn(), (Order{"parent", "b", "a", "c"}));
+  b->setLocalZOrder(1);
+  EXPECT_EQ(drawn(), (Order{"parent", "a", "c", "b"}));
+
+  // Touches follow the same order, topmost first.
+  std::vector<std::string> asked;
+  for (Marked* n : {a, b, c}) {
+    auto l = std::make_unique<TouchListener>();
+    l->onTouchBegan = [&asked, n](const Touch&) { asked.push_back(n->getName()); return false; };
+    n->addTouchListener(std::move(l));
+  }
+  h.tap({5, 5});
+  EXPECT_EQ(asked, (Order{"b", "c", "a"}));
+}
+
 TEST_F(NodeTest, TouchesAreOfferedInReverseDrawOrder) {
   Marked* parent = add(scene, "parent", 0);
   for (auto [name, z] : std::vector<std::pair<std::string, int>>{{"low", -1}, {"mid", 0}, {"top", 5}, {"mid2", 0}})

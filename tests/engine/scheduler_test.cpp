@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
+#include "engine/core/action.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -132,6 +135,30 @@ TEST_F(SchedulerTest, DirectorPauseStopsTimeAndResumeContinues) {
   h.director().resume();
   h.advance(0.5);
   EXPECT_EQ(calls, 1);
+}
+
+// A passive refresh (a counter's label) sees what the frame did last: a change made by a timer
+// that runs after it, or by the end of an action, is on the label when the frames stop and the
+// window goes to sleep. A passive timer added in a frame runs from the next one.
+TEST_F(SchedulerTest, APassiveTimerSeesTheFramesLastChangeBeforeTheWindowSleeps) {
+  int value = 0, shown = -1;
+  std::vector<std::string> log;
+  scene->schedulePassive("label", [&](float) { shown = value; });
+  auto sleepy = [&] {  // steps as the window does, until it would sleep
+    for (int i = 0; i < 600 && h.director().timeToNextFrame() < 1e9; ++i) h.frame();
+  };
+  scene->scheduleOnce("late", [&](float) { value = 1; }, 0.1f);  // after the refresh in order
+  sleepy();
+  EXPECT_EQ(shown, 1);
+  scene->runAction(Sequence::create(DelayTime::create(0.2), CallFunc::create([&] {
+    value = 2;
+    scene->schedulePassive("born", [&](float) { log.push_back("born"); });
+  })));
+  sleepy();
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(log.empty());
+  h.frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"born"}));
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ TEST(SdlAudio, PlaysAndRecordsEffectsAndCopesWithMissingFiles) {
   engine::FileUtils::instance().addSearchPath(dir.string(), true);
   {
     SdlAudioEngine audio;
-    EXPECT_TRUE(audio.hasDevice());
+    // The device opens on first use, not when the engine is made (the first frame comes first).
+    EXPECT_FALSE(audio.hasDevice());
     audio.preloadEffect("click.wav");
+    EXPECT_TRUE(audio.hasDevice());
     audio.preloadBackgroundMusic("no_such_music.mp3");
     audio.playEffect("click.wav");
     audio.playEffect("no_such_sound.mp3");

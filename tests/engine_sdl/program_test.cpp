@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,8 +22,10 @@
 
 #include "main/demo_scene.h"
 #include "main/launch_options.h"
+#include "engine/automation/script.h"
 #include "engine/services/image_info.h"
 #include "engine/services/key_value_store.h"
+#include "app/build_settings.h"
 #include "app/data_folder.h"
 #include "tests/support/server_process.h"
 
@@ -105,8 +109,38 @@ TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   RunResult help = quindle({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--winnable-deals",
-                          "--solve", "--draw", "--wild", "--script", "--help", "--version"})
+                          "--solve", "--draw", "--wild", "--script", "--renderer", "--frame-log", "--help", "--version"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  // Where the data is, this run's folder first, and what is kept there.
+  const std::string folder = std::getenv("QUINDLE_DATA_DIR");
+  EXPECT_NE(help.out.find("Data folder: " + folder + "\n"), std::string::npos) << help.out;
+  for (const char* text : {"$QUINDLE_DATA_DIR", "$XDG_DATA_HOME/quindle", "quindle.db", "quindle.conf", "device_id",
+                           "server_url", "$QUINDLE_SERVER_URL", "$QUINDLE_ACCESS_KEY", "$QUINDLE_RENDERER"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  // Every setting of the build beside its variable, the store's encoding, and a terminal's width.
+  std::vector<std::string> words;  // each line's words
+  std::vector<std::vector<std::string>> lines;
+  for (std::istringstream all(help.out); std::getline(all, words.emplace_back());) {
+    std::istringstream line(words.back());
+    lines.emplace_back(std::istream_iterator<std::string>(line), std::istream_iterator<std::string>());
+  }
+  for (const BuildSettingName& n : buildSettingNames())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::vector<std::string>{n.key, "$" + std::string(n.envName)}),
+              lines.end())
+        << n.key;
+  for (const char* text : {"isSFXEnabletrue", "GameMode", "WildCardMode", "TotalWildCard_", "CardFront"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  for (size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LE(end - at, 80u) << help.out.substr(at, end - at);
+  // Every script command.
+  using engine::automation::CommandKind;
+  for (int k = int(CommandKind::Wait); k <= int(CommandKind::Quit); ++k) {
+    const std::string name = engine::automation::commandName(CommandKind(k));
+    EXPECT_NE(help.out.find("  " + name), std::string::npos) << name;
+  }
+  RunResult elsewhere = quindle({"--help", "--data-dir", (dir_ / "mine").string()});
+  EXPECT_NE(elsewhere.out.find("Data folder: " + (dir_ / "mine").string() + "\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "mine")) << "--help creates nothing";
   RunResult version = quindle({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quindle ", 0), 0u) << version.out;
@@ -381,7 +415,10 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
       {{"--seed", "x"}, "--seed"},
       {{"--headless", "--script"}, "--script needs a value"},
       {{"--headless", "--script", "/nonexistent/x.script"}, "cannot read script"},
-      {{"--headless", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
+      {{"--headless", "--script", "x.script", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
+      // Without a window and a script there would be nothing to see: said, not a silent exit.
+      {{"--headless"}, "--headless runs a script: give it --script FILE"},
+      {{"--renderer", "vulkan"}, "--renderer wants surface, software or opengl"},
       {{"--solve", "seven"}, "--solve wants a whole number"},
       {{"--solve", "7", "--draw", "2"}, "--draw wants 1 or 3"},
       {{"--solve", "7", "--wild", "many"}, "--wild wants none, home or shuffled"},
@@ -422,7 +459,8 @@ TEST_F(Program, SolveSeedPrintsTheVerdictAndTheLine) {
 
 TEST(LaunchOptions, ParsesEveryOption) {
   const char* argv[] = {"quindle", "--headless", "--demo", "--window", "720x1280", "--data-dir", "/tmp/d",
-                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt", "--winnable-deals"};
+                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt", "--renderer", "software",
+                        "--frame-log", "f.log", "--winnable-deals"};
   auto p = quindle::parseLaunchOptions(int(std::size(argv)), argv);
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
@@ -433,6 +471,9 @@ TEST(LaunchOptions, ParsesEveryOption) {
   EXPECT_EQ(p.options.configFile, "/tmp/c.conf");
   EXPECT_EQ(p.options.seed, -42);
   EXPECT_EQ(p.options.scriptFile, "s.txt");
+  EXPECT_EQ(p.options.renderer, "software");
+  EXPECT_EQ(p.options.frameLog, "f.log");
+  EXPECT_TRUE(p.options.windowGiven) << "the player's size is kept as given";
   EXPECT_TRUE(p.options.winnableDeals);
   EXPECT_FALSE(p.options.solveSeed);
   const char* solve[] = {"quindle", "--solve", "12", "--draw", "3", "--wild", "shuffled"};
@@ -445,6 +486,8 @@ TEST(LaunchOptions, ParsesEveryOption) {
   auto d = quindle::parseLaunchOptions(1, defaults);
   EXPECT_EQ(d.options.windowWidth, 540);
   EXPECT_EQ(d.options.windowHeight, 960);
+  EXPECT_FALSE(d.options.windowGiven) << "the default size is fitted to the display";
+  EXPECT_TRUE(d.options.renderer.empty());
   EXPECT_FALSE(d.options.seed);
   EXPECT_FALSE(d.options.demo) << "the launch sequence is the default";
   EXPECT_FALSE(d.options.winnableDeals);

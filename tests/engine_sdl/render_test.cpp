@@ -1,16 +1,20 @@
 // Drawing into the offscreen canvas: where quads land and what colour they leave. Pixels are
 // only checked roughly at a few points well inside shapes; node state is checked elsewhere.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_texture.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/image_info.h"
 #include "engine/services/texture_cache.h"
 #include "tests/support/harness.h"
@@ -355,4 +359,123 @@ TEST(Screenshot, UnwritablePathIsAnErrorNotACrash) {
   EXPECT_FALSE(saveSceneScreenshot(h.director(), "/nonexistent-dir/x/shot.png", 1, &error));
   EXPECT_FALSE(error.empty());
   SdlBackend::shutdown();
+}
+
+// Pictures read ahead on other threads are the pictures addImage would have read; a file that
+// is missing is still told when it is asked for, and dropping the loader waits for the reading.
+TEST(Prefetch, PicturesReadAheadAreTheOnesAskedFor) {
+  Harness h({100, 100});
+  SdlBackend::installHeadless();
+  h.runEmptyScene()->addChild(ColorLayer::create({10, 200, 30, 255}));
+  const auto dir = std::filesystem::temp_directory_path() / ("quindle_prefetch_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "a.png").string(), 1, &error)) << error;
+  ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "b.png").string(), 0.5f, &error)) << error;
+  FileUtils::instance().addSearchPath(dir.string(), true);
+  auto& cache = TextureCache::instance();
+  cache.prefetch({"a.png", "b.png", "a.png", "not_there.png"});
+  EXPECT_FALSE(cache.isCached("a.png"));  // read, not yet taken
+  const Texture* a = cache.addImage("a.png");
+  EXPECT_EQ(a->getSize(), (Size{720, 720}));  // the visible area of a square frame
+  EXPECT_EQ(cache.addImage("a.png"), a);
+  EXPECT_EQ(cache.addImage("not_there.png")->getSize(), (Size{0, 0}));
+  EXPECT_EQ(cache.missing().count("not_there.png"), 1u);
+  // b.png is still being read, or read and waiting, when the backend goes away.
+  SdlBackend::shutdown();
+  EXPECT_FALSE(cache.isCached("b.png"));
+  std::vector<std::string> paths = FileUtils::instance().searchPaths();
+  std::erase(paths, dir.string());
+  FileUtils::instance().setSearchPaths(paths);
+  std::filesystem::remove_all(dir);
+}
+
+// Pictures from files are sized when read (the file checked whole) and decoded when first
+// drawn: one that is drawn shows as it was written; one whose compressed data is spoiled inside
+// a well-formed file draws nothing.
+TEST(FilePictures, ReadWhenFirstDrawn) {
+  Harness h({100, 100});
+  SdlBackend::installHeadless();
+  const auto dir = std::filesystem::temp_directory_path() / ("quindle_lazy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  h.runEmptyScene()->addChild(ColorLayer::create({200, 40, 20, 255}));
+  ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "red.png").string(), 0.1f, &error)) << error;
+  {
+    // The same file with the compressed pixels overwritten; its chunks are as they were.
+    std::ifstream in(dir / "red.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 4; i < data + 14 && i < bytes.size(); ++i) bytes[i] = char(0xA5);
+    std::ofstream(dir / "broken.png", std::ios::binary) << bytes;
+  }
+  FileUtils::instance().addSearchPath(dir.string(), true);
+  Scene* scene = h.runEmptyScene();
+  Sprite* red = scene->addChild(Sprite::create("red.png"));
+  Sprite* broken = scene->addChild(Sprite::create("broken.png"));
+  EXPECT_EQ(red->getContentSize(), (Size{72, 72}));
+  EXPECT_EQ(broken->getContentSize(), (Size{72, 72}));
+  red->setPosition(40, 50);
+  broken->setPosition(60, 50);
+  broken->setLocalZOrder(1);
+  auto canvas = SdlCanvas::createOffscreen(100, 100, &error);
+  ASSERT_TRUE(canvas) << error;
+  canvas->drawFrame(h.director(), 1);
+  EXPECT_TRUE(near(canvas->readPixel(10, 50), {200, 40, 20}));  // the picture, read
+  EXPECT_TRUE(near(canvas->readPixel(90, 50), kBlack));          // the broken one drew nothing
+  SdlBackend::shutdown();
+  std::vector<std::string> paths = FileUtils::instance().searchPaths();
+  std::erase(paths, dir.string());
+  FileUtils::instance().setSearchPaths(paths);
+  std::filesystem::remove_all(dir);
+}
+
+// A large picture shown only scaled lets its own pixels go when the window rests, draws the
+// same from its scaled copy, and is read again from its file only when a new size needs it;
+// one drawn as it is keeps its pixels.
+TEST(FilePictures, LargeOriginalsGoWhileOnlyTheirScaledCopiesAreDrawn) {
+  Harness h({100, 100});
+  SdlBackend::installHeadless();
+  const auto dir = std::filesystem::temp_directory_path() / ("quindle_release_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  {
+    // 600 x 600 pixels (1.4 MB decoded): red on the left, blue on the right.
+    Scene* art = h.runEmptyScene();
+    art->addChild(ColorLayer::create({255, 0, 0, 255}, {360, 720}));
+    art->addChild(ColorLayer::create({0, 0, 255, 255}, {360, 720}))->setPosition(360, 0);
+    ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "big.png").string(), 600.0f / 720, &error)) << error;
+  }
+  FileUtils::instance().addSearchPath(dir.string(), true);
+  releaseScaledOriginals();  // none from before this test
+  Scene* scene = h.runEmptyScene();
+  Sprite* big = scene->addChild(Sprite::create("big.png"));
+  big->setAnchorPoint({0, 0});
+  big->setScale(0.5f);  // 300 x 300 on the canvas
+  auto canvas = SdlCanvas::createOffscreen(720, 720, &error);
+  ASSERT_TRUE(canvas) << error;
+  auto halves = [&](int side) {
+    canvas->drawFrame(h.director(), 1);
+    return near(canvas->readPixel(side / 4, 720 - side / 2), {255, 0, 0}) &&
+           near(canvas->readPixel(side * 3 / 4, 720 - side / 2), {0, 0, 255});
+  };
+  constexpr size_t kBytes = 600 * 600 * 4;
+  EXPECT_TRUE(halves(300));
+  EXPECT_EQ(releaseScaledOriginals(), kBytes);
+  EXPECT_TRUE(halves(300));                  // from the scaled copy
+  EXPECT_EQ(releaseScaledOriginals(), 0u);   // nothing was read again
+  big->setScale(0.75f);
+  EXPECT_TRUE(halves(450));                  // a new size: read again from the file's bytes
+  EXPECT_EQ(releaseScaledOriginals(), kBytes);
+  big->setScale(1);
+  EXPECT_TRUE(halves(600));                  // as it is: the pixels stay
+  EXPECT_EQ(releaseScaledOriginals(), 0u);
+  EXPECT_TRUE(halves(600));
+
+  SdlBackend::shutdown();
+  std::vector<std::string> paths = FileUtils::instance().searchPaths();
+  std::erase(paths, dir.string());
+  FileUtils::instance().setSearchPaths(paths);
+  std::filesystem::remove_all(dir);
 }

@@ -11,9 +11,12 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_event_injector.h"
 #include "engine/backend/sdl/sdl_window.h"
+#include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/services/application.h"
 #include "engine/core/scene.h"
+#include "engine/nodes/sprite.h"
+#include "engine/services/texture_cache.h"
 #include "engine/services/image_info.h"
 
 using namespace engine;
@@ -26,7 +29,9 @@ class Window : public ::testing::Test {
   void SetUp() override {
     SdlBackend::installHeadless();
     std::string error;
-    window_ = SdlWindow::open({540, 960, "test"}, &error);
+    WindowOptions options;
+    options.title = "test";
+    window_ = SdlWindow::open(options, &error);
     if (!window_) GTEST_SKIP() << "no window on this machine: " << error;
     director_ = std::make_unique<Director>();
     director_->getView().setFrameSize(window_->frameSize());
@@ -127,6 +132,26 @@ TEST_F(Window, MinimisingPausesAndRestoringResumes) {
   EXPECT_EQ(log_, (std::vector<std::string>{"began 133,1146"}));
 }
 
+// A phone sends the app away without a window event; minimised on top of that, or brought back
+// twice, it is still one trip each way.
+TEST_F(Window, TheSystemsBackgroundPausesOnceAndItsReturnResumes) {
+  int background = 0, foreground = 0;
+  window_->onEnterBackground = [&] { ++background; };
+  window_->onEnterForeground = [&] { ++foreground; };
+  inject::appEvent(true);
+  frame();
+  EXPECT_TRUE(director_->isPaused());
+  inject::minimized();
+  frame();
+  EXPECT_EQ(background, 1);
+  inject::appEvent(false);
+  frame();
+  EXPECT_FALSE(director_->isPaused());
+  inject::restored();
+  frame();
+  EXPECT_EQ(foreground, 1);
+}
+
 TEST_F(Window, ScreenshotsAtTheWindowSizeOrTheDesignSize) {
   const std::string path = "/tmp/quindle_window_shot_" + std::to_string(getpid()) + ".png";
   std::string error;
@@ -139,6 +164,61 @@ TEST_F(Window, ScreenshotsAtTheWindowSizeOrTheDesignSize) {
   ASSERT_TRUE(size);
   EXPECT_EQ(*size, (Size{720, 1280}));
   std::remove(path.c_str());
+}
+
+TEST_F(Window, AStillSceneIsPresentedOnceAndAChangeOnlyWhereItIs) {
+  auto& cache = TextureCache::instance();
+  const unsigned char px[4] = {200, 30, 30, 255};
+  cache.addTexture("red", cache.loader().createFromPixels("red", 1, 1, px));
+  Sprite* s = director_->getRunningScene()->addChild(Sprite::create("red"));
+  s->setScale(40);
+  s->setPosition(100, 100);
+  std::vector<PresentedFrame> shown;
+  window_->onPresent = [&](const PresentedFrame& f) { shown.push_back(f); };
+  EXPECT_TRUE(window_->showFrame(*director_));  // the first frame: all of it
+  for (int i = 0; i < 10; ++i) {
+    director_->step(1.0f / 60);
+    EXPECT_FALSE(window_->showFrame(*director_));
+  }
+  s->setPositionX(120);
+  EXPECT_TRUE(window_->showFrame(*director_));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(window_->framesPresented(), 2u);
+  EXPECT_EQ(shown[0].pixels, 540 * 960);
+  // 40 units moved by 20: 60 x 40 units of the 540 x 960 window's 0.75 pixels a unit.
+  EXPECT_EQ(shown[1].rects, 1);
+  EXPECT_EQ(shown[1].pixels, 45 * 30);
+}
+
+// The real loop: with nothing running it sleeps in the event wait until the one timer is due,
+// instead of stepping 60 times a second.
+TEST_F(Window, TheLoopSleepsUntilTheNextTimer) {
+  Node* scene = director_->getRunningScene();
+  int steps = 0;
+  scene->schedulePassive("count", [&steps](float) { ++steps; });
+  double stepped = 0;
+  scene->scheduleOnce("end", [&](float) {
+    stepped = director_->getTotalTime();
+    director_->end();
+  }, 0.3f);
+  window_->run(*director_);
+  EXPECT_EQ(window_->framesPresented(), 1u);
+  EXPECT_LE(steps, 4);              // the first frame, the timer's, and a spare for rounding
+  EXPECT_GE(stepped, 0.3 - 1e-3);   // the timer kept its time through the sleep
+}
+
+// After a burst of frames (here a second of a moving node) the resting window settles once;
+// the ticks of a timer alone, a frame each, do not settle it.
+TEST_F(Window, TheWindowSettlesOnceAfterABurstNotAfterEachTick) {
+  Node* scene = director_->getRunningScene();
+  int settled = 0;
+  window_->onSettle = [&settled] { ++settled; };
+  Node* mover = scene->addChild(ColorLayer::create({255, 255, 255, 255}, {50, 50}));
+  mover->runAction(MoveBy::create(1.0, {100, 0}));
+  scene->schedule("tick", [](float) {}, 0.3f);
+  scene->scheduleOnce("end", [&](float) { director_->end(); }, 2.5f);
+  window_->run(*director_);
+  EXPECT_EQ(settled, 1);
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheDirector) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "engine/nodes/label.h"
@@ -171,5 +172,34 @@ TEST_F(LabelTest, AlignmentPlacesTheInkAndUsesTheColour) {
     EXPECT_EQ(p.rgba[best + 1], 16);
     EXPECT_EQ(p.rgba[best + 2], 30);
   }
+  TextureCache::instance().setLoader(nullptr);
+}
+
+// On a window with more pixels than design units the text is rendered at the window's pixels,
+// and made again when that changes; the label keeps its size in units.
+TEST_F(LabelTest, TextIsRenderedAtTheWindowsPixels) {
+  auto* loader = new KeepingLoader;
+  TextureCache::instance().setLoader(std::unique_ptr<TextureLoader>(loader));
+  View& view = harness_.director().getView();
+  Label* label = scene()->addChild(Label::createWithTTF("00:42", Label::kDefaultFont, 28));
+  const Size size = label->getContentSize();
+  struct Case {
+    Size frame;
+    float pixelsPerUnit;
+  };
+  // 540 x 960 shows 720 units in 540 pixels: the picture stays at one pixel a unit.
+  for (const Case& c : {Case{{1440, 2560}, 2}, Case{{540, 960}, 1}, Case{{1080, 1920}, 1.5f}}) {
+    view.setFrameSize(c.frame);
+    const auto entries = drawFrame();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(loader->last.width, int(std::ceil(size.width * c.pixelsPerUnit))) << c.frame.width;
+    EXPECT_EQ(loader->last.height, int(std::ceil(size.height * c.pixelsPerUnit))) << c.frame.width;
+    EXPECT_NEAR(entries[0].worldRect.size.width, size.width, 1 / c.pixelsPerUnit);
+    EXPECT_EQ(label->getContentSize(), size);
+  }
+  EXPECT_EQ(label->getRenderCount(), 3);
+  drawFrame();
+  EXPECT_EQ(label->getRenderCount(), 3);
+  view.setFrameSize({720, 1280});
   TextureCache::instance().setLoader(nullptr);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "engine/core/display_list.h"
 #include "engine/nodes/particle_system.h"
 #include "tests/engine_widgets/widgets_fixture.h"
 
@@ -123,6 +125,30 @@ TEST_F(ParticleTest, EmitsOnTheSchedulerAndRemovesItselfWhenDone) {
   EXPECT_FALSE(ps->isActive()) << "duration 0.5 s";
   harness_.advance(1);
   EXPECT_EQ(scene()->getChildrenCount(), 0u) << "removed once the last particle died";
+}
+
+// A running effect changes every frame a window records, even inside a group that is otherwise
+// taken as it was; a finished one asks for no frames until it is played again.
+TEST_F(ParticleTest, ARunningEffectIsRecordedAfreshUntilItEndsThenAsksForNothing) {
+  std::string error;
+  Node* group = scene()->addChild(Node::create());
+  ParticleSystem* ps = group->addChild(ParticleSystem::create("sparks.plist", &error));
+  ASSERT_NE(ps, nullptr) << error;
+  ps->setPosition(360, 200);
+  DisplayList frames[2];
+  harness_.advance(0.1);
+  frames[0].record(harness_.director());
+  harness_.frame();
+  frames[1].record(harness_.director());
+  EXPECT_FALSE(changedAreas(frames[0], frames[1]).empty());
+  EXPECT_EQ(frames[1].items().size(), ps->getParticleCount());
+  EXPECT_EQ(harness_.director().timeToNextFrame(), 0);
+
+  harness_.advance(2);  // the burst is over and its particles gone
+  EXPECT_EQ(ps->getParticleCount(), 0u);
+  EXPECT_EQ(harness_.director().timeToNextFrame(), std::numeric_limits<double>::infinity());
+  ps->resetSystem();
+  EXPECT_EQ(harness_.director().timeToNextFrame(), 0);
 }
 
 TEST_F(ParticleTest, NeverMoreThanMaxParticles) {

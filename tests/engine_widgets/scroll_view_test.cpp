@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
 #include "tests/engine_widgets/widgets_fixture.h"
@@ -96,6 +98,7 @@ TEST_F(ScrollViewTest, AFlickKeepsGoingAndSlowsDown) {
   const float released = view_->getContentOffsetY();
   EXPECT_GT(released, top + 400) << "the flick went on in the frame of the release";
   EXPECT_TRUE(view_->isMoving());
+  EXPECT_EQ(harness_.director().timeToNextFrame(), 0) << "a running flick wants frames";
   harness_.advance(0.1);
   const float after1 = view_->getContentOffsetY();
   harness_.advance(0.1);
@@ -108,6 +111,8 @@ TEST_F(ScrollViewTest, AFlickKeepsGoingAndSlowsDown) {
   EXPECT_LE(rest, 0);
   harness_.advance(1);
   EXPECT_FLOAT_EQ(view_->getContentOffsetY(), rest);
+  EXPECT_EQ(harness_.director().timeToNextFrame(), std::numeric_limits<double>::infinity())
+      << "a list at rest asks for none";
 
   // A touch stops a running flick.
   view_->jumpToTop();

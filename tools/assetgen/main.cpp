@@ -2,6 +2,7 @@
 //
 //   assetgen --out DIR       writes the whole set into DIR
 //   assetgen --sheet FILE    writes the labelled contact sheet
+//   assetgen --icons DIR     writes the program's desktop icon, DIR/SIZExSIZE/quindle.png
 //   options: --font PATH (Roboto-Medium.ttf to copy), --jobs N, --only TEXT (only the names, or
 //   the sheet's sections, containing TEXT), --zoom K (the sheet drawn K times larger),
 //   --crop X,Y,W,H (a part of the sheet, in unzoomed pixels)
@@ -33,7 +34,7 @@ constexpr const char* kMarker = ".assetgen";
 
 void usage() {
   std::fprintf(stderr,
-               "usage: assetgen --out DIR | --sheet FILE [--font PATH] [--jobs N] [--only TEXT]\n");
+               "usage: assetgen --out DIR | --sheet FILE | --icons DIR [--font PATH] [--jobs N] [--only TEXT]\n");
 }
 
 bool writeFile(const fs::path& path, const std::string& bytes) {
@@ -139,7 +140,7 @@ int generate(const fs::path& out, int jobs, const std::string& only) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, sheet, only, font = kDefaultFont;
+  std::string out, sheet, icons, only, font = kDefaultFont;
   gen::SheetView view;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--out" && hasValue) out = argv[++i];
     else if (arg == "--sheet" && hasValue) sheet = argv[++i];
+    else if (arg == "--icons" && hasValue) icons = argv[++i];
     else if (arg == "--font" && hasValue) font = argv[++i];
     else if (arg == "--only" && hasValue) only = argv[++i];
     else if (arg == "--zoom" && hasValue) view.zoom = std::atof(argv[++i]);
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (out.empty() && sheet.empty()) {
+  if (out.empty() && sheet.empty() && icons.empty()) {
     usage();
     return 2;
   }
@@ -181,6 +183,15 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   if (!out.empty()) rc = generate(out, jobs, only);
+  for (int size : {32, 48, 64, 128, 256})
+    if (rc == 0 && !icons.empty()) {
+      const std::string s = std::to_string(size);
+      const std::string path = (fs::path(icons) / (s + "x" + s) / "quindle.png").string();
+      if (!gen::writeAppIcon(size, path)) {
+        std::fprintf(stderr, "assetgen: cannot write the icon %s\n", path.c_str());
+        rc = 1;
+      }
+    }
   if (rc == 0 && !sheet.empty() && !gen::writeContactSheet(sheet, view)) {
     std::fprintf(stderr, "assetgen: cannot write the contact sheet %s\n", sheet.c_str());
     rc = 1;

@@ -26,6 +26,7 @@ Registry build() {
   registerFlags(r);
   registerParticles(r);
   registerSounds(r);
+  registerAppIcon(r);
   return r;
 }
 

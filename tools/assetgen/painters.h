@@ -63,6 +63,7 @@ void registerScreens(Registry& r);
 void registerFlags(Registry& r);
 void registerParticles(Registry& r);
 void registerSounds(Registry& r);
+void registerAppIcon(Registry& r);
 
 // The contact sheet for review: `only` keeps the sections whose title contains it, `zoom`
 // enlarges it, and a crop rectangle (in unzoomed sheet pixels) keeps a part of it.
@@ -72,6 +73,10 @@ struct SheetView {
   double cropX = 0, cropY = 0, cropW = 0, cropH = 0;
 };
 bool writeContactSheet(const std::string& path, const SheetView& view = {});
+
+// The program's icon for desktops, `size` pixels square (the window's is appIcon.png).
+bool writeAppIcon(int size, const std::string& path);
+void paintAppIcon(Canvas& c);
 
 // Colours of the card faces, shared by the pieces and the composition.
 inline const Rgb kCardRed = rgb(212, 10, 30);

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through SDL2_mixer. Everything played is still recorded (the automation dump reads
-// it). Without a working audio device the engine stays silent and carries on.
+// it). Without a working audio device the engine stays silent and carries on. The device is
+// opened on first use, or when open() is called (after the first frame: looking for a device
+// can take a tenth of a second that the first picture should not wait for).
 
 #include <map>
 #include <string>
@@ -21,14 +23,16 @@ class SdlAudioEngine : public AudioEngine {
   void preloadBackgroundMusic(const std::string& file) override;
   void stopAllEffects() override;
 
-  // Pauses and resumes everything that sounds (the app in the background).
+  // Opens the device once; false when there is none (said once on stderr).
+  bool open();
+  // Pauses and resumes everything that sounds.
   void pauseAll();
   void resumeAll();
   bool hasDevice() const { return open_; }
 
  private:
   void* chunkFor(const std::string& file);
-  bool open_ = false;
+  bool tried_ = false, open_ = false;
   std::map<std::string, void*> chunks_;  // Mix_Chunk*, null for a file that failed
   std::map<std::string, void*> music_;   // Mix_Music*
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/backend/sdl/sdl_audio.h"
+#include "engine/backend/sdl/sdl_scaler.h"
 #include "engine/backend/sdl/sdl_texture.h"
 #include "engine/services/audio.h"
 #include "engine/services/texture_cache.h"
@@ -28,6 +29,7 @@ namespace engine {
 void SdlBackend::shutdown() {
   AudioEngine::setInstance(nullptr);
   TextureCache::instance().setLoader(nullptr);
+  sdl::ScaledPictures::instance().clear();
   SDL_Quit();
 }
 

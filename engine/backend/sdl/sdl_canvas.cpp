@@ -7,33 +7,52 @@
 
 #include "engine/backend/sdl/sdl_internal.h"
 #include "engine/backend/sdl/sdl_raster.h"
+#include "engine/backend/sdl/sdl_scaler.h"
 #include "engine/core/director.h"
 
 namespace engine {
 
 struct SdlCanvas::Impl {
+  // Exactly one of the two: pixels of our own, or an SDL renderer.
+  SDL_Surface* surface = nullptr;
+  bool ownsSurface = false;
   SDL_Renderer* renderer = nullptr;
-  SDL_Surface* surface = nullptr;  // offscreen canvases only
   bool ownsRenderer = false;
   uint64_t serial = 0;
   float scale = 1;
   std::vector<SDL_Rect> clips;
+  SDL_Rect base{0, 0, 0, 0};  // pixels: the part of the frame being drawn
+  std::vector<SDL_Rect> reach;    // redraw's scratch: where each item can draw
+  std::vector<size_t> touching;   // and which reach the area at hand
 
+  int pixelWidth() const {
+    if (surface) return surface->w;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return w;
+  }
   int pixelHeight() const {
+    if (surface) return surface->h;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     return h;
   }
+  SDL_Rect clip() const { return clips.empty() ? base : clips.back(); }
+  void drawPixels(const Quad& q);
+  // The item covers all of `area` with opaque pixels: nothing under it shows there.
+  bool hides(const DrawItem& item, const SDL_Rect& area);
+  void drawWithRenderer(const Quad& q);
   ~Impl() {
     sdl::unregisterRenderer(serial);
     if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    if (ownsSurface && surface) SDL_FreeSurface(surface);
   }
 };
 
 SdlCanvas::SdlCanvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->serial = sdl::registerRenderer();
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  if (impl_->renderer) SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  if (impl_->surface) impl_->base = {0, 0, impl_->surface->w, impl_->surface->h};
 }
 
 SdlCanvas::~SdlCanvas() = default;
@@ -45,26 +64,24 @@ std::unique_ptr<SdlCanvas> SdlCanvas::createOffscreen(int width, int height, std
   };
   if (width <= 0 || height <= 0) return fail("offscreen canvas of no size");
   auto impl = std::make_unique<Impl>();
-  // The software renderer makes its textures ARGB8888; a canvas of the same layout blits fastest.
-  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sdl::kPictureFormat);
   if (!impl->surface) return fail("cannot make offscreen surface");
-  impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
-  if (!impl->renderer) return fail("cannot make software renderer");
-  impl->ownsRenderer = true;
+  impl->ownsSurface = true;
   return std::make_unique<SdlCanvas>(std::move(impl));
 }
 
-int SdlCanvas::width() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-  return w;
-}
+int SdlCanvas::width() const { return impl_->pixelWidth(); }
 int SdlCanvas::height() const { return impl_->pixelHeight(); }
 
 void SdlCanvas::beginFrame(float scale, Color4B clear) {
   impl_->scale = scale;
   impl_->clips.clear();
-
+  if (impl_->surface) {
+    sdl::ScaledPictures::instance().nextFrame();
+    impl_->base = {0, 0, impl_->surface->w, impl_->surface->h};
+    sdl::rasterFill(impl_->surface, impl_->base, impl_->base, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
+    return;
+  }
   SDL_RenderSetClipRect(impl_->renderer, nullptr);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(impl_->renderer);
@@ -82,35 +99,100 @@ void setModulation(SDL_Texture* tex, SDL_BlendMode mode, Color4B c) {
 
 void SdlCanvas::drawQuad(const Quad& q) {
   if (q.color.a == 0 || q.size.width == 0 || q.size.height == 0) return;
+  if (impl_->surface)
+    impl_->drawPixels(q);
+  else
+    impl_->drawWithRenderer(q);
+}
+
+void SdlCanvas::Impl::drawPixels(const Quad& quad) {
+  sdl::TextureData* data = nullptr;
+  if (quad.texture) {
+    data = dynamic_cast<sdl::TextureData*>(quad.texture->backendData());
+    if (!data || data->width() <= 0 || data->height() <= 0) return;
+  }
+  // The picture's own pixels, read now if they went while the window rested.
+  auto pixels = [&data]() -> const SDL_Surface* { return data ? data->pixels() : nullptr; };
+  // The game marks pictures with opacities of 253 and 254, which look opaque: they are drawn
+  // opaque, as a renderer does, so their pixels can be copied.
+  Quad q = quad;
+  if (q.color.a >= 253) q.color.a = 255;
+  const SDL_Rect cut = clip();
+  const AffineTransform& t = q.toWorld;
+  if (t.b != 0 || t.c != 0) {
+    // Turned quads (a shaking card, a spinning particle) are sampled where they land.
+    if (data) data->drawnAsItIs();
+    const SDL_Surface* src = pixels();
+    if (data && !src) return;
+    sdl::rasterQuad(surface, cut, q, scale, src);
+    return;
+  }
+  // Upright: the pixels whose centres the quad covers, as the rasteriser would take them.
+  const double s = scale, H = surface->h;
+  const double xa = s * t.tx, xb = s * (t.tx + t.a * q.size.width);
+  const double ya = H - s * t.ty, yb = H - s * (t.ty + t.d * q.size.height);
+  auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e7, 1e7)); };
+  const int x0 = edge(std::min(xa, xb)), x1 = edge(std::max(xa, xb));
+  const int y0 = edge(std::min(ya, yb)), y1 = edge(std::max(ya, yb));
+  if (x1 <= x0 || y1 <= y0) return;
+  if (!data) {
+    sdl::rasterFill(surface, cut, {x0, y0, x1 - x0, y1 - y0}, q.color, q.blend);
+    return;
+  }
+  SDL_Rect from{int(std::lround(q.source.getMinX())), int(std::lround(q.source.getMinY())),
+                int(std::lround(q.source.size.width)), int(std::lround(q.source.size.height))};
+  const SDL_Rect whole{0, 0, data->width(), data->height()};
+  if (!SDL_IntersectRect(&from, &whole, &from)) return;
+  const bool mirrorX = q.flipX != (t.a < 0), mirrorY = q.flipY != (t.d < 0);
+  const int w = x1 - x0, h = y1 - y0;
+  if (!mirrorX && !mirrorY && std::abs(w - from.w) <= 1 && std::abs(h - from.h) <= 1) {
+    // Drawn at its own size, give or take the rounding of a pixel: copied as it is, so text
+    // and art drawn one to one stay sharp.
+    from.w = std::min(from.w, w);
+    from.h = std::min(from.h, h);
+    data->drawnAsItIs();
+    const SDL_Surface* src = pixels();
+    if (!src) return;
+    sdl::rasterCopy(surface, cut, x0, y0, src, from, q.color, q.blend, &data->opaqueRuns());
+    return;
+  }
+  const auto scaled = sdl::ScaledPictures::instance().get(q.texture->serial(), pixels, from, w, h, mirrorX, mirrorY);
+  if (!scaled.surface) return;
+  sdl::rasterCopy(surface, cut, x0, y0, scaled.surface, {0, 0, w, h}, q.color, q.blend, scaled.runs);
+}
+
+bool SdlCanvas::Impl::hides(const DrawItem& item, const SDL_Rect& area) {
+  const Quad& q = item.quad;
+  const AffineTransform& t = q.toWorld;
+  if (q.blend != BlendMode::Normal || q.color.a < 253 || t.b != 0 || t.c != 0) return false;
+  if (item.clipped) {
+    const PixelRect c = toPixels(item.clip, scale, {float(surface->w), float(surface->h)});
+    if (c.x > area.x || c.y > area.y || c.x + c.w < area.x + area.w || c.y + c.h < area.y + area.h) return false;
+  }
+  // The pixels it covers, as drawPixels takes them.
+  const double s = scale, H = surface->h;
+  const double xa = s * t.tx, xb = s * (t.tx + t.a * q.size.width);
+  const double ya = H - s * t.ty, yb = H - s * (t.ty + t.d * q.size.height);
+  auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e7, 1e7)); };
+  if (edge(std::min(xa, xb)) > area.x || edge(std::max(xa, xb)) < area.x + area.w || edge(std::min(ya, yb)) > area.y ||
+      edge(std::max(ya, yb)) < area.y + area.h)
+    return false;
+  if (!q.texture) return true;
+  auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
+  // Scaling keeps a picture whose every pixel is opaque opaque.
+  return data && data->allOpaque();
+}
+
+void SdlCanvas::Impl::drawWithRenderer(const Quad& q) {
   const AffineTransform& t = q.toWorld;
   const bool upright = t.b == 0 && t.c == 0;
-  if (impl_->surface) {
-    // Offscreen, SDL's software renderer is quick only for upright, unmodulated, unmirrored
-    // copies and fills; everything else goes straight into the pixels.
-    const bool mirrored = q.flipX != (t.a < 0) || q.flipY != (t.d < 0);
-    const bool plain = q.blend == BlendMode::Normal &&
-                       (q.texture ? q.color.r == 255 && q.color.g == 255 && q.color.b == 255 && q.color.a >= 253 && !mirrored
-                                  : q.color.a == 255);
-    if (!(upright && plain)) {
-      const SDL_Surface* src = nullptr;
-      if (q.texture) {
-        auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
-        if (!data || !data->surface) return;
-        src = data->surface;
-      }
-      SDL_RenderFlush(impl_->renderer);  // earlier SDL drawing lands first
-      const SDL_Rect whole{0, 0, impl_->surface->w, impl_->surface->h};
-      sdl::rasterQuad(impl_->surface, impl_->clips.empty() ? whole : impl_->clips.back(), q, impl_->scale, src);
-      return;
-    }
-  }
   SDL_Texture* tex = nullptr;
   if (q.texture) {
-    tex = sdl::textureFor(*q.texture, impl_->renderer, impl_->serial);
+    tex = sdl::textureFor(*q.texture, renderer, serial);
     if (!tex) return;
   }
-  const float s = impl_->scale;
-  const float h = float(impl_->pixelHeight());
+  const float s = scale;
+  const float h = float(pixelHeight());
   const SDL_BlendMode mode = q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   if (upright) {
     // Upright quads (nearly all of them) go through the plain copy, which the software renderer
@@ -121,9 +203,9 @@ void SdlCanvas::drawQuad(const Quad& q) {
     if (!tex) {
       // An opaque fill needs no blending: a plain fill is far cheaper in software.
       const bool opaque = q.color.a == 255 && q.blend == BlendMode::Normal;
-      SDL_SetRenderDrawBlendMode(impl_->renderer, opaque ? SDL_BLENDMODE_NONE : mode);
-      SDL_SetRenderDrawColor(impl_->renderer, q.color.r, q.color.g, q.color.b, q.color.a);
-      SDL_RenderFillRectF(impl_->renderer, &dst);
+      SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : mode);
+      SDL_SetRenderDrawColor(renderer, q.color.r, q.color.g, q.color.b, q.color.a);
+      SDL_RenderFillRectF(renderer, &dst);
       return;
     }
     const SDL_Rect src{int(std::lround(q.source.getMinX())), int(std::lround(q.source.getMinY())),
@@ -133,9 +215,9 @@ void SdlCanvas::drawQuad(const Quad& q) {
     setModulation(tex, mode, q.color);
     // The software renderer mirrors through a temporary copy: only pay for it when mirroring.
     if (flip == 0)
-      SDL_RenderCopyF(impl_->renderer, tex, &src, &dst);
+      SDL_RenderCopyF(renderer, tex, &src, &dst);
     else
-      SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
   // Corners in local space, counter-clockwise from the lower left; texture rows run from the top.
@@ -171,8 +253,8 @@ void SdlCanvas::drawQuad(const Quad& q) {
   if (tex)
     SDL_SetTextureBlendMode(tex, mode);
   else
-    SDL_SetRenderDrawBlendMode(impl_->renderer, mode);
-  SDL_RenderGeometry(impl_->renderer, tex, v, 4, indices, 6);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+  SDL_RenderGeometry(renderer, tex, v, 4, indices, 6);
 }
 
 void SdlCanvas::pushClip(const Rect& r) {
@@ -181,19 +263,21 @@ void SdlCanvas::pushClip(const Rect& r) {
   const int x0 = int(std::floor(r.getMinX() * s)), x1 = int(std::ceil(r.getMaxX() * s));
   const int y0 = int(std::floor(h - r.getMaxY() * s)), y1 = int(std::ceil(h - r.getMinY() * s));
   SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  if (!impl_->clips.empty()) {
+  const bool nested = !impl_->clips.empty() || impl_->surface;
+  if (nested) {
+    const SDL_Rect outer = impl_->clip();
     SDL_Rect out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&clip, &impl_->clips.back(), &out)) out = {0, 0, 0, 0};
+    if (!SDL_IntersectRect(&clip, &outer, &out)) out = {0, 0, 0, 0};
     clip = out;
   }
   impl_->clips.push_back(clip);
-  SDL_RenderSetClipRect(impl_->renderer, &clip);
+  if (impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, &clip);
 }
 
 void SdlCanvas::popClip() {
   if (impl_->clips.empty()) return;
   impl_->clips.pop_back();
-  SDL_RenderSetClipRect(impl_->renderer, impl_->clips.empty() ? nullptr : &impl_->clips.back());
+  if (impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, impl_->clips.empty() ? nullptr : &impl_->clips.back());
 }
 
 void SdlCanvas::drawFrame(Director& director, float scale) {
@@ -201,7 +285,53 @@ void SdlCanvas::drawFrame(Director& director, float scale) {
   director.drawScene(*this);
   // A clip left open by a node must not leak into the next frame.
   impl_->clips.clear();
-  SDL_RenderSetClipRect(impl_->renderer, nullptr);
+  if (impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, nullptr);
+}
+
+void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& areas, float scale, Color4B clear) {
+  if (!impl_->surface) {
+    beginFrame(scale, clear);
+    frame.replay(*this);
+    impl_->clips.clear();
+    SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    return;
+  }
+  impl_->scale = scale;
+  sdl::ScaledPictures::instance().nextFrame();
+  const Size size{float(impl_->surface->w), float(impl_->surface->h)};
+  const SDL_Rect whole{0, 0, impl_->surface->w, impl_->surface->h};
+  const std::vector<DrawItem>& items = frame.items();
+  // Where each item can draw, once for all the areas.
+  std::vector<SDL_Rect>& reach = impl_->reach;
+  reach.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PixelRect px = toPixels(items[i].bounds, scale, size);
+    reach[i] = {px.x, px.y, px.w, px.h};
+  }
+  std::vector<size_t>& touching = impl_->touching;
+  for (const PixelRect& area : areas) {
+    const SDL_Rect want{area.x, area.y, area.w, area.h};
+    if (!SDL_IntersectRect(&want, &whole, &impl_->base)) continue;
+    impl_->clips.clear();
+    touching.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!SDL_RectEmpty(&reach[i]) && SDL_HasIntersection(&reach[i], &impl_->base)) touching.push_back(i);
+    // Drawing starts at the topmost item that hides the whole area (the table's felt).
+    size_t first = touching.size();
+    while (first > 0 && !impl_->hides(items[touching[first - 1]], impl_->base)) --first;
+    if (first == 0)
+      sdl::rasterFill(impl_->surface, impl_->base, impl_->base, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
+    else
+      --first;
+    for (size_t k = first; k < touching.size(); ++k) {
+      const DrawItem& item = items[touching[k]];
+      if (item.clipped) pushClip(item.clip);
+      drawQuad(item.quad);
+      if (item.clipped) popClip();
+    }
+  }
+  impl_->clips.clear();
+  impl_->base = whole;
 }
 
 bool SdlCanvas::savePNG(const std::string& path, std::string* error) const {
@@ -211,7 +341,10 @@ bool SdlCanvas::savePNG(const std::string& path, std::string* error) const {
     if (error) *error = SDL_GetError();
     return false;
   }
-  bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+  bool ok = impl_->surface
+                ? SDL_ConvertPixels(w, h, impl_->surface->format->format, impl_->surface->pixels, impl_->surface->pitch,
+                                    SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0
+                : SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
   if (ok) {
     // The frame is opaque on screen, whatever alpha the cleared canvas holds.
     auto* p = static_cast<unsigned char*>(shot->pixels);
@@ -226,9 +359,26 @@ bool SdlCanvas::savePNG(const std::string& path, std::string* error) const {
 
 Color4B SdlCanvas::readPixel(int x, int y) const {
   unsigned char px[4] = {0, 0, 0, 0};
+  if (impl_->surface) {
+    if (x < 0 || y < 0 || x >= impl_->surface->w || y >= impl_->surface->h) return {0, 0, 0, 0};
+    const auto* row = static_cast<const uint8_t*>(impl_->surface->pixels) + size_t(y) * size_t(impl_->surface->pitch);
+    SDL_ConvertPixels(1, 1, impl_->surface->format->format, row + size_t(x) * 4, 4, SDL_PIXELFORMAT_RGBA32, px, 4);
+    return {px[0], px[1], px[2], px[3]};
+  }
   SDL_Rect r{x, y, 1, 1};
   SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
   return {px[0], px[1], px[2], px[3]};
+}
+
+std::vector<unsigned char> SdlCanvas::readPixels() const {
+  const int w = width(), h = height();
+  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
+  if (impl_->surface)
+    SDL_ConvertPixels(w, h, impl_->surface->format->format, impl_->surface->pixels, impl_->surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+  else
+    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+  return out;
 }
 
 namespace sdl {
@@ -237,8 +387,16 @@ std::unique_ptr<SdlCanvas> wrapRenderer(SDL_Renderer* renderer) {
   impl->renderer = renderer;
   return std::make_unique<SdlCanvas>(std::move(impl));
 }
+std::unique_ptr<SdlCanvas> wrapSurface(SDL_Surface* surface) {
+  if (!surface || surface->format->BytesPerPixel != 4) return nullptr;
+  auto impl = std::make_unique<SdlCanvas::Impl>();
+  impl->surface = surface;
+  return std::make_unique<SdlCanvas>(std::move(impl));
+}
 SDL_Renderer* rendererOf(SdlCanvas& canvas) { return canvas.impl().renderer; }
 }  // namespace sdl
+
+void dropScaledPictures() { sdl::ScaledPictures::instance().clear(); }
 
 bool saveSceneScreenshot(Director& director, const std::string& path, float scale, std::string* error) {
   const Size visible = director.getVisibleSize();

@@ -75,6 +75,12 @@ void windowEvent(Uint8 what) {
 void minimized() { windowEvent(SDL_WINDOWEVENT_MINIMIZED); }
 void restored() { windowEvent(SDL_WINDOWEVENT_RESTORED); }
 
+void appEvent(bool background) {
+  SDL_Event e{};
+  e.type = background ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&e);
+}
+
 void quit() {
   SDL_Event e{};
   e.type = SDL_QUIT;

@@ -15,6 +15,8 @@ void key(KeyCode key, bool down);
 void text(const std::string& utf8);
 void minimized();
 void restored();
+// The system sending the app to the background (true) or bringing it back, as on a phone.
+void appEvent(bool background);
 void quit();
 
 }  // namespace engine::sdl_inject

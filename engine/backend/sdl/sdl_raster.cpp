@@ -31,6 +31,8 @@ void narrow(double t0, double dt, double minT, double maxT, double& lo, double& 
 // Doubles to ints without overflow, however far off or small a quad is.
 inline int64_t toFixed(double v) { return int64_t(std::clamp(v, -1e12, 1e12)); }
 inline int toPixel(double v) { return int(std::clamp(v, -1e7, 1e7)); }
+// A step per pixel; small enough that 2^24 pixels of them still fit in 64 bits.
+inline int64_t toStep(double v) { return int64_t(std::clamp(v, -double(int64_t(1) << 38), double(int64_t(1) << 38))); }
 
 struct Span {
   uint32_t colour = 0xffffff;  // tint, 0x00RRGGBB
@@ -145,7 +147,8 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
   const int clipX0 = std::max(clip.x, 0), clipX1 = std::min(clip.x + clip.w, dst->w);
   const int clipY0 = std::max(clip.y, 0), clipY1 = std::min(clip.y + clip.h, dst->h);
   const int y0 = std::max(clipY0, toPixel(std::floor(minY))), y1 = std::min(clipY1, toPixel(std::ceil(maxY)));
-  const int cx0 = std::max(clipX0, toPixel(std::floor(minX))), cx1 = std::min(clipX1, toPixel(std::ceil(maxX)));
+  const int bx0 = toPixel(std::floor(minX)), bx1 = toPixel(std::ceil(maxX));
+  const int cx0 = std::max(clipX0, bx0), cx1 = std::min(clipX1, bx1);
   if (y0 >= y1 || cx0 >= cx1) return;
 
   Span span;
@@ -168,16 +171,129 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
     // Local coordinates of the centre of pixel x in this row: u = lu0 + ia (x + 0.5), v likewise.
     const double py = y + 0.5;
     const double lu0 = -ia * mx + ic * (py - my), lv0 = -ib * mx + id * (py - my);
-    double lo = cx0, hi = cx1;
+    // The span and its texel steps come from the quad alone, the clip only cuts them, so a
+    // part of the frame redrawn under a clip gets exactly the pixels of a whole redraw.
+    double lo = bx0, hi = bx1;
     narrow(lu0, ia, 0, w, lo, hi);
     narrow(lv0, ib, 0, h, lo, hi);
-    const int xs = std::max(cx0, toPixel(std::ceil(lo))), xe = std::min(cx1, toPixel(std::ceil(hi)));
+    const int start = toPixel(std::ceil(lo));
+    const int xs = std::max(cx0, start), xe = std::min(cx1, toPixel(std::ceil(hi)));
     if (xs >= xe) continue;
     auto* row = reinterpret_cast<uint32_t*>(dstPixels + size_t(y) * size_t(dst->pitch));
-    // Texel coordinates in 16.16 fixed point, stepped per pixel.
-    const double tu = u0 + su * (lu0 + ia * (xs + 0.5)), tv = v0 + sv * (lv0 + ib * (xs + 0.5));
-    run(span, row, xs, xe, toFixed(std::floor(tu * 65536.0)), toFixed(std::floor(tv * 65536.0)),
-        toFixed(su * ia * 65536.0), toFixed(sv * ib * 65536.0));
+    // Texel coordinates in 16.16 fixed point, stepped per pixel from the span's own start.
+    const double tu = u0 + su * (lu0 + ia * (start + 0.5)), tv = v0 + sv * (lv0 + ib * (start + 0.5));
+    const int64_t du = toStep(su * ia * 65536.0), dv = toStep(sv * ib * 65536.0);
+    const int64_t skipped = xs - start;
+    run(span, row, xs, xe, toFixed(std::floor(tu * 65536.0)) + skipped * du,
+        toFixed(std::floor(tv * 65536.0)) + skipped * dv, du, dv);
+  }
+}
+
+OpaqueRuns OpaqueRuns::of(const SDL_Surface* s) {
+  OpaqueRuns r;
+  if (!s) return r;
+  r.from.resize(size_t(s->h));
+  r.to.resize(size_t(s->h));
+  r.all = true;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    int bestFrom = 0, bestTo = 0;
+    for (int x = 0; x < s->w;) {
+      if ((row[x] >> 24) != 255) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < s->w && (row[x] >> 24) == 255) ++x;
+      if (x - start > bestTo - bestFrom) {
+        bestFrom = start;
+        bestTo = x;
+      }
+    }
+    r.from[size_t(y)] = uint16_t(bestFrom);
+    r.to[size_t(y)] = uint16_t(bestTo);
+    r.all = r.all && bestFrom == 0 && bestTo == s->w;
+  }
+  return r;
+}
+
+void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_Surface* src, const SDL_Rect& from,
+                Color4B color, BlendMode blend, const OpaqueRuns* runs) {
+  SDL_Rect to{x, y, from.w, from.h}, cut;
+  if (!SDL_IntersectRect(&to, &clip, &cut)) return;
+  Span span;
+  span.colour = (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+  span.alpha = color.a;
+  span.src = src;
+  span.rx = from.x;
+  span.ry = from.y;
+  span.rw = from.w;
+  span.rh = from.h;
+  const bool plainColour = color.r == 255 && color.g == 255 && color.b == 255;
+  const bool additive = blend == BlendMode::Additive;
+  auto* const dstPixels = static_cast<uint8_t*>(dst->pixels);
+  if (plainColour && !additive && color.a == 255) {
+    // Most of every frame: a picture as it is over what is below.
+    const auto* srcPixels = static_cast<const uint8_t*>(src->pixels);
+    for (int row = cut.y; row < cut.y + cut.h; ++row) {
+      auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch)) + cut.x;
+      const int srcRow = from.y + row - y, srcX = from.x + cut.x - x;
+      const auto* in = reinterpret_cast<const uint32_t*>(srcPixels + size_t(srcRow) * size_t(src->pitch)) + srcX;
+      // The row's opaque run, in this span's terms, goes across in one copy.
+      int runFrom = 0, runTo = 0;
+      if (runs) {
+        runFrom = std::clamp(int(runs->from[size_t(srcRow)]) - srcX, 0, cut.w);
+        runTo = std::clamp(int(runs->to[size_t(srcRow)]) - srcX, runFrom, cut.w);
+      }
+      auto blendSpan = [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+          const uint32_t p = in[i], a = p >> 24;
+          if (a == 255)
+            out[i] = p;
+          else if (a != 0)
+            out[i] = blendOver(out[i], p & 0xffffffu, a);
+        }
+      };
+      blendSpan(0, runFrom);
+      std::copy(in + runFrom, in + runTo, out + runFrom);
+      blendSpan(runTo, cut.w);
+    }
+    return;
+  }
+  const int64_t one = int64_t(1) << 16;
+  for (int row = cut.y; row < cut.y + cut.h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch));
+    const int64_t fu = int64_t(from.x + (cut.x - x)) * one, fv = int64_t(from.y + (row - y)) * one;
+    if (plainColour)
+      (additive ? runSpanOf<true, true, true, true> : runSpanOf<true, true, false, true>)(span, out, cut.x, cut.x + cut.w, fu, fv, one, 0);
+    else
+      (additive ? runSpanOf<true, false, true, true> : runSpanOf<true, false, false, true>)(span, out, cut.x, cut.x + cut.w, fu, fv, one, 0);
+  }
+}
+
+void rasterFill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Rect& rect, Color4B color, BlendMode blend) {
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&rect, &clip, &cut)) return;
+  if (color.a == 255 && blend == BlendMode::Normal) {
+    // Plain stores: SDL's fill streams past the cache, and the pixels are drawn over at once.
+    const uint32_t px = 0xff000000u | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+    auto* const pixels = static_cast<uint8_t*>(dst->pixels);
+    for (int row = cut.y; row < cut.y + cut.h; ++row) {
+      auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(row) * size_t(dst->pitch)) + cut.x;
+      std::fill(out, out + cut.w, px);
+    }
+    return;
+  }
+  Span span;
+  span.colour = (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+  span.alpha = color.a;
+  auto* const dstPixels = static_cast<uint8_t*>(dst->pixels);
+  for (int row = cut.y; row < cut.y + cut.h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(dstPixels + size_t(row) * size_t(dst->pitch));
+    if (blend == BlendMode::Additive)
+      runSpanOf<false, false, true, true>(span, out, cut.x, cut.x + cut.w, 0, 0, 0, 0);
+    else
+      runSpanOf<false, false, false, true>(span, out, cut.x, cut.x + cut.w, 0, 0, 0, 0);
   }
 }
 

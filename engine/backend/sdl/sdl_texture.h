@@ -16,6 +16,9 @@ class SdlTextureLoader : public TextureLoader {
   std::unique_ptr<Texture> load(const std::string& name, std::string_view bytes, const PictureInfo& info) override;
   std::unique_ptr<Texture> createFromPixels(const std::string& name, int width, int height,
                                             const unsigned char* rgba) override;
+  // SDL_image decodes on any thread once initialised (the constructor does that).
+  bool loadsInBackground() const override { return true; }
+  void decode(Texture& texture) override;
 };
 
 }  // namespace engine

@@ -1,14 +1,22 @@
 #include "engine/backend/sdl/sdl_window.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <limits>
 #include <map>
 #include <string>
 
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_internal.h"
 #include "engine/core/director.h"
+#include "engine/core/display_list.h"
+#include "engine/core/view.h"
 #include "engine/services/application.h"
+#include "engine/services/file_utils.h"
 
 namespace engine {
 
@@ -40,29 +48,111 @@ void fitView(Director& director, Size pixels) {
 // Mouse is touch 0; fingers get their own ids above it.
 constexpr int kMouseTouchId = 0;
 
+int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Pixel layouts the canvas draws into directly (the top byte of the second is unused).
+bool drawableLayout(const SDL_Surface* s) {
+  return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+// The default window, scaled by the display's density and then down into the room it has for
+// windows (the panels and title bars take some of it).
+void fitToDisplay(int& width, int& height) {
+  float ddpi = 0;
+  double scale = 1;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 120) scale = std::min(3.0, double(ddpi) / 96.0);
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
+    constexpr double kTitleAndMargin = 0.92;
+    scale = std::min({scale, room.w * kTitleAndMargin / width, room.h * kTitleAndMargin / height});
+  }
+  width = std::max(1, int(std::lround(width * scale)));
+  height = std::max(1, int(std::lround(height * scale)));
+}
+
 }  // namespace
+
+std::optional<WindowRenderer> windowRendererNamed(const std::string& name) {
+  if (name == "surface") return WindowRenderer::Surface;
+  if (name == "software") return WindowRenderer::Software;
+  if (name == "opengl") return WindowRenderer::Accelerated;
+  return std::nullopt;
+}
+
+const char* windowRendererName(WindowRenderer renderer) {
+  switch (renderer) {
+    case WindowRenderer::Surface: return "surface";
+    case WindowRenderer::Software: return "software";
+    case WindowRenderer::Accelerated: return "opengl";
+  }
+  return "surface";
+}
 
 struct SdlWindow::Impl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  WindowRenderer mode = WindowRenderer::Surface;
+  SDL_Renderer* renderer = nullptr;     // the software and accelerated modes
+  SDL_Surface* windowPixels = nullptr;  // the surface mode: the window's framebuffer, as last handed out
+  SDL_Surface* ownPixels = nullptr;     // ... or our own, when the framebuffer has another layout
   std::unique_ptr<SdlCanvas> canvas;
+  FrameDamage damage;
+  bool exposed = false;  // the window must show its pixels again
+  uint64_t presented = 0;
   bool mouseDown = false;
   bool minimized = false;
   std::map<SDL_FingerID, int> fingers;
   int nextFinger = 1;
 
   ~Impl() {
-    canvas.reset();  // before the renderer it draws into
+    canvas.reset();  // before the pixels or the renderer it draws into
+    if (ownPixels) SDL_FreeSurface(ownPixels);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
+
+  // The framebuffer, made again by SDL after a resize: the canvas follows it.
+  bool acquirePixels() {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return false;
+    if (s == windowPixels && canvas) return true;
+    windowPixels = s;
+    canvas.reset();
+    if (ownPixels) SDL_FreeSurface(ownPixels);
+    ownPixels = nullptr;
+    if (!drawableLayout(s)) {
+      ownPixels = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, sdl::kPictureFormat);
+      if (!ownPixels) return false;
+      SDL_SetSurfaceBlendMode(ownPixels, SDL_BLENDMODE_NONE);
+    }
+    canvas = sdl::wrapSurface(ownPixels ? ownPixels : s);
+    damage.invalidate();
+    return canvas != nullptr;
+  }
+
+  Size pixelSize() {
+    int w = 0, h = 0;
+    if (mode == WindowRenderer::Surface) {
+      if (acquirePixels()) {
+        w = windowPixels->w;
+        h = windowPixels->h;
+      }
+    } else {
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+    }
+    return {float(w), float(h)};
+  }
+
   // Window coordinates (mouse) to drawable pixels, which differ on high-density screens.
-  Vec2 toPixels(int x, int y) const {
-    int ww = 1, wh = 1, pw = 1, ph = 1;
+  Vec2 toPixels(int x, int y) {
+    int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    return {float(x) * float(pw) / float(std::max(ww, 1)), float(y) * float(ph) / float(std::max(wh, 1))};
+    const Size px = pixelSize();
+    return {float(x) * px.width / float(std::max(ww, 1)), float(y) * px.height / float(std::max(wh, 1))};
   }
 };
 
@@ -85,16 +175,21 @@ bool driverAskedFor(const char* driver) {
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
+  auto fail = [error](const std::string& what) -> std::unique_ptr<SdlWindow> {
+    if (error) *error = what + ": " + SDL_GetError();
+    return nullptr;
+  };
   constexpr const char* kNoDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set or not reachable)";
   // Nothing to reach and no driver named: say so before SDL probes (and its libraries complain).
   if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
     if (error) *error = kNoDisplay;
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("cannot start video: ") + SDL_GetError();
-    return nullptr;
-  }
+  // Our own pixels go to the screen as they are (MIT-SHM on X11). SDL would otherwise probe GL
+  // with a throw-away window at start and then copy every frame through a GL texture; the
+  // environment can still ask for that.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
   // With no display to reach, SDL falls back to drivers that show nothing: the game would run
   // unseen until killed. Those are used only when asked for by name (tests do).
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -105,36 +200,82 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, options.width), std::max(1, options.height), SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!impl->window) {
-    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+  impl->mode = options.renderer;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.renderer == WindowRenderer::Accelerated) {
+    // The GL window is made with its context's visual at once, not made again by the renderer.
+    const GLContextAttrs gl = View::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gl.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gl.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gl.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gl.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, gl.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gl.multisamplingCount);
+    flags |= SDL_WINDOW_OPENGL;
   }
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!impl->renderer) {
-    if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+  int width = std::max(1, options.width), height = std::max(1, options.height);
+  if (options.fitToDisplay) fitToDisplay(width, height);
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
+  if (!impl->window) return fail("cannot open a window");
+  if (!options.icon.empty()) {
+    const std::string path = FileUtils::instance().fullPathFor(options.icon);
+    if (SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str())) {
+      SDL_SetWindowIcon(impl->window, icon);
+      SDL_FreeSurface(icon);
+    }
   }
-  impl->canvas = sdl::wrapRenderer(impl->renderer);
+  switch (options.renderer) {
+    case WindowRenderer::Surface:
+      if (!impl->acquirePixels()) return fail("cannot draw in the window");
+      break;
+    case WindowRenderer::Software:
+      impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+      if (!impl->renderer) return fail("cannot make the software renderer");
+      impl->canvas = sdl::wrapRenderer(impl->renderer);
+      break;
+    case WindowRenderer::Accelerated:
+      impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+      if (!impl->renderer) return fail("cannot make the accelerated renderer");
+      impl->canvas = sdl::wrapRenderer(impl->renderer);
+      break;
+  }
   // Typed text only reaches the game while an edit box has the focus.
   SDL_StopTextInput();
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
-Size SdlWindow::frameSize() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-  return {float(w), float(h)};
+WindowRenderer SdlWindow::renderer() const { return impl_->mode; }
+Size SdlWindow::frameSize() const { return impl_->pixelSize(); }
+uint64_t SdlWindow::framesPresented() const { return impl_->presented; }
+
+void SdlWindow::enterBackground(Director& director) {
+  if (impl_->minimized) return;
+  impl_->minimized = true;
+  impl_->mouseDown = false;
+  director.getEventDispatcher().cancelAllTouches();
+  director.pause();
+  if (onEnterBackground) onEnterBackground();
 }
 
-void SdlWindow::pollEvents(Director& director) {
+void SdlWindow::enterForeground(Director& director) {
+  if (!impl_->minimized) return;
+  impl_->minimized = false;
+  director.resume();
+  impl_->exposed = true;
+  if (onEnterForeground) onEnterForeground();
+}
+
+void SdlWindow::pollEvents(Director& director, bool pump) {
   EventDispatcher& events = director.getEventDispatcher();
   fitView(director, frameSize());
   const View& view = director.getView();
+  // One pump for all that is waiting: each SDL_PollEvent would ask the display server again.
+  if (pump) SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
         // The game may ask the player first.
@@ -182,18 +323,27 @@ void SdlWindow::pollEvents(Director& director) {
       case SDL_TEXTINPUT:
         events.queueText(e.text.text);
         break;
+      // A phone's system sends the app away and back with these (SDL's Android activity), a
+      // desktop by minimising and restoring the window: the same trip either way.
+      case SDL_APP_WILLENTERBACKGROUND:
+        enterBackground(director);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground(director);
+        break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !impl_->minimized) {
-          impl_->minimized = true;
-          impl_->mouseDown = false;
-          events.cancelAllTouches();
-          director.pause();
-          if (onEnterBackground) onEnterBackground();
-        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                   impl_->minimized) {
-          impl_->minimized = false;
-          director.resume();
-          if (onEnterForeground) onEnterForeground();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          enterBackground(director);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          enterForeground(director);
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          // Uncovered: our pixels are still there to show; a renderer's back buffer is not.
+          impl_->exposed = true;
+          if (impl_->mode != WindowRenderer::Surface) impl_->damage.invalidate();
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          impl_->damage.invalidate();
+          impl_->exposed = true;
+          fitView(director, frameSize());
         }
         break;
       default:
@@ -209,42 +359,112 @@ void SdlWindow::pollEvents(Director& director) {
   }
 }
 
+bool SdlWindow::present(Director& director) {
+  Impl& w = *impl_;
+  fitView(director, frameSize());
+  if (w.mode == WindowRenderer::Surface && !w.acquirePixels()) return false;
+  const std::vector<PixelRect>& areas = w.damage.update(director);
+  if (areas.empty() && !w.exposed) return false;
+  const Size frame = director.getView().getFrameSize();
+  const PixelRect whole{0, 0, int(frame.width), int(frame.height)};
+  long pixels = 0;
+  int rects = 0;
+  if (!areas.empty()) w.canvas->redraw(w.damage.current(), areas, director.getView().getScale());
+  if (w.mode == WindowRenderer::Surface) {
+    const std::vector<PixelRect>& shown = w.exposed ? std::vector<PixelRect>{whole} : areas;
+    std::vector<SDL_Rect> sdlRects;
+    for (const PixelRect& r : shown) {
+      SDL_Rect sr{r.x, r.y, r.w, r.h};
+      if (w.ownPixels) SDL_BlitSurface(w.ownPixels, &sr, w.windowPixels, &sr);
+      sdlRects.push_back(sr);
+      pixels += r.area();
+    }
+    rects = int(sdlRects.size());
+    SDL_UpdateWindowSurfaceRects(w.window, sdlRects.data(), rects);
+  } else {
+    SDL_RenderPresent(w.renderer);
+    pixels = whole.area();
+    rects = 1;
+  }
+  w.exposed = false;
+  ++w.presented;
+  if (onPresent) onPresent({w.presented, monotonicNs(), pixels, rects});
+  return true;
+}
+
 void SdlWindow::run(Director& director) {
   const double freq = double(SDL_GetPerformanceFrequency());
+  auto seconds = [freq](Uint64 from, Uint64 to) { return double(to - from) / freq; };
   Uint64 last = SDL_GetPerformanceCounter();
+  double longest = kMaxFrameTime;
+  uint64_t sinceSettled = 0;  // frames stepped since the last settle
   while (!director.isEnded()) {
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
     pollEvents(director);
     if (director.isEnded()) break;
-    const double dt = std::min(double(frameStart - last) / freq, kMaxFrameTime);
-    last = frameStart;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double dt = std::min(seconds(last, start), longest);
+    last = start;
     director.step(float(dt));
+    ++sinceSettled;
     if (director.isEnded()) break;
-    if (impl_->minimized) {
-      SDL_WaitEventTimeout(nullptr, 100);  // nothing to show: sleep until something happens
+    if (!impl_->minimized) present(director);
+
+    const double interval = director.getAnimationInterval();
+    const double spent = seconds(start, SDL_GetPerformanceCounter());
+    double wait = director.timeToNextFrame();
+    if (wait <= 0) {
+      // Something runs: the next frame at the frame rate.
+      if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+      longest = kMaxFrameTime;
       continue;
     }
-    impl_->canvas->drawFrame(director, director.getView().getScale());
-    SDL_RenderPresent(impl_->renderer);
-    const double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
-    const double interval = director.getAnimationInterval();
-    if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    // Nothing runs: sleep in the event wait until the next timer is due or the engine has
+    // input; events it does not take (the pointer passing over the window) sleep on. The step
+    // after the sleep may be as long as the sleep, so timers keep their time.
+    wait = std::max(wait, interval - spent);
+    if (sinceSettled >= kFramesBeforeSettle && wait >= kSettleSleep) {
+      sinceSettled = 0;
+      releaseScaledOriginals();
+      if (onSettle) onSettle();
+    }
+    const bool forever = std::isinf(wait);
+    const Uint64 due = forever ? std::numeric_limits<Uint64>::max() : start + Uint64(wait * freq);
+    longest = (forever ? 0 : wait) + kMaxFrameTime;
+    while (!director.isEnded()) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      if (now >= due) break;
+      const int ms = forever ? -1 : int(std::ceil(seconds(now, due) * 1000.0));
+      if (!SDL_WaitEventTimeout(nullptr, ms)) continue;
+      pollEvents(director, false);  // the wait has just asked the display server
+      if (director.getEventDispatcher().hasQueuedEvents() || director.timeToNextFrame() <= 0) {
+        // Input shows at the frame rate, however fast the mouse reports: the rest of this
+        // frame's time is slept through and what comes meanwhile goes into the next frame.
+        const double early = interval - seconds(start, SDL_GetPerformanceCounter());
+        if (early > 0) SDL_Delay(Uint32(early * 1000.0));
+        break;
+      }
+      if (impl_->exposed && !impl_->minimized) present(director);
+    }
   }
 }
 
-void SdlWindow::showFrame(Director& director) {
+bool SdlWindow::showFrame(Director& director) {
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) director.end();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  fitView(director, frameSize());
-  impl_->canvas->drawFrame(director, director.getView().getScale());
-  SDL_RenderPresent(impl_->renderer);
+  return present(director);
 }
 
 bool SdlWindow::saveScreenshot(Director& director, const std::string& path, bool atWindowSize, std::string* error) {
   if (!atWindowSize) return saveSceneScreenshot(director, path, 1, error);
-  fitView(director, frameSize());
-  impl_->canvas->drawFrame(director, director.getView().getScale());
+  if (impl_->mode == WindowRenderer::Surface) {
+    present(director);  // the canvas holds the frame on screen
+  } else {
+    // A renderer's back buffer after presenting holds nothing certain: draw the frame again.
+    fitView(director, frameSize());
+    impl_->canvas->drawFrame(director, director.getView().getScale());
+    impl_->damage.invalidate();
+  }
   return impl_->canvas->savePNG(path, error);
 }
 

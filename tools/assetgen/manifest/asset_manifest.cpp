@@ -161,6 +161,7 @@ std::vector<Entry> build() {
   b.add("logo.png", C::Picture, {400, 400});
   b.add("logo-game.png", C::Picture, {640, 1000});
   b.add("star.png", C::Icon, {64, 64});
+  b.add("appIcon.png", C::Icon, {64, 64});  // the window's icon
   b.addSame({"play_normal.png", "play_selected.png"}, C::Button, {300, 110});
 
   // Flags: the blank one first, then one per country code.
