@@ -308,5 +308,6 @@ void GamePlay::updateKeyCursor() {
   const float inset = (kDarkEdge - kBrightLine) / 2;
   frame(bars + 4, {r.getMinX() - inset, r.getMinY() - inset, r.size.width + 2 * inset, r.size.height + 2 * inset},
         kBrightLine);
-  keyCursor_.outline->setVisible(keyCursor_.shown);
+  // Under a popup, or while the table is not in play, it steps aside.
+  keyCursor_.outline->setVisible(keyCursor_.shown && (keysPlay() || popups_.isVisible(popup::kWildCardPanel)));
 }

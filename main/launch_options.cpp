@@ -36,7 +36,17 @@ std::string launchUsage() {
          "  --script FILE       run an automation script in simulated time (in the window\n"
          "                      too, without --headless; screenshots are then window-sized)\n"
          "  --version           print the version and exit\n"
-         "  --help              print this and exit\n";
+         "  --help              print this and exit\n"
+         "\n"
+         "keys in the game:\n"
+         "  arrows, Tab, Shift+Tab  move the cursor over cards and places\n"
+         "  Space, Enter        take the card under the cursor (with the cards on it); again to\n"
+         "                      drop it there (where it was: as a tap)\n"
+         "  Ctrl+Z, U           undo        H  hint        Ctrl+N  the new-game panel\n"
+         "  W                   send the wild card under the cursor home\n"
+         "  Escape              put a taken card back; else back (close a popup, quit)\n"
+         "script commands: wait, touch, down, move, up, drag, key NAME..., text, sync,\n"
+         "  screenshot, dump, quit (key takes any key, with modifiers: key ctrl+z, key shift+tab)\n";
 }
 
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
