@@ -189,6 +189,12 @@ TEST_F(KeyTest, TakingAndDroppingMovesAsATapAndADragDo) {
   // Its bright bars (the last four: bottom, top, left, right) lie around the king and the ten.
   EXPECT_GT(outline->getChildren()[5]->getWorldBoundingBox().getMinY(), any(king)->getWorldBoundingBox().getMaxY());
   EXPECT_LT(outline->getChildren()[4]->getWorldBoundingBox().getMaxY(), any(id(2, 10))->getWorldBoundingBox().getMinY());
+  const std::string dumped = game->dumpTable();
+  EXPECT_NE(dumped.find("\"keyCursor\":{\"shown\":true,\"place\":\"pile\",\"number\":5,\"depth\":-1,\"card\":-1,\"taken\":" +
+                        std::to_string(king) + ",\"carried\":[" + std::to_string(id(1, 12)) + "," + std::to_string(id(4, 11)) + "," +
+                        std::to_string(id(2, 10)) + "]}"),
+            std::string::npos)
+      << dumped;
   key("enter");
   h.advance(1.0);
   EXPECT_EQ(observe(), byDrag);
