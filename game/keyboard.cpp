@@ -251,6 +251,10 @@ void GamePlay::keyTakeOrDrop() {
     return;
   }
   if (!c || !c->isCardOpen()) return;
+  // At home only the upper wild card, while it can be used, is taken (as by a finger).
+  if (spot.place == CursorPlace::Home &&
+      (c->getLocalZOrder() != TotalWildCard || c->getOpacity() == table::kSpentWildOpacity))
+    return;
   keyCursor_.taken = c;
   keyCursor_.grab = at;
   queueKeyTouch(int(TouchPhase::Began), at);

@@ -167,6 +167,11 @@ TEST_F(KeyTest, TakingAndDroppingMovesAsATapAndADragDo) {
   key("space space");  // taken and dropped where it lay: a tap
   h.advance(1.0);
   EXPECT_EQ(observe(), byTap);
+  lay();
+  goTo("pile1:0");
+  key("space right left space");  // carried away and brought back: a tap too
+  h.advance(1.0);
+  EXPECT_EQ(observe(), byTap);
 
   lay();
   const int king = id(3, 13);
@@ -275,6 +280,43 @@ TEST_F(KeyTest, WSendsTheWildCardUnderTheCursorHome) {
   key("w");
   h.advance(1.0);
   EXPECT_EQ(observe(), before);
+}
+
+// A wild card brought onto an empty pile by keys opens the panel as a drag does; the arrows choose its
+// card, Enter takes the choice, Escape gives the drop up (and is not the back key).
+TEST_F(KeyTest, TheWildCardPanelIsPlayedByKeys) {
+  for (const char* finish : {"enter", "escape"}) {
+    SCOPED_TRACE(finish);
+    lay();
+    goTo("home0");  // the lower wild card: not taken, as a finger would not take it
+    key("space");
+    h.advance(0.2);
+    EXPECT_EQ(game->keyCursor().taken, nullptr);
+    goTo("home1");
+    key("space");
+    h.advance(0.2);
+    ASSERT_EQ(game->keyCursor().taken, any(101));
+    goTo("pile4");  // an empty pile: the panel asks which king
+    key("space");
+    h.advance(0.5);
+    ASSERT_TRUE(game->popups().isVisible(popup::kWildCardPanel));
+    const int first = game->wildPanel().chosen;
+    key("right");
+    EXPECT_NE(game->wildPanel().chosen, first);
+    key(finish);
+    h.advance(1.0);
+    EXPECT_FALSE(game->popups().isVisible(popup::kWildCardPanel));
+    EXPECT_FALSE(game->popups().isVisible(popup::kQuitConfirmation));
+    if (std::string(finish) == "enter") {
+      EXPECT_TRUE(any(101)->isAssigned());
+      EXPECT_EQ(any(101)->getCurStack(), 4);
+      EXPECT_EQ(any(101)->getCardNum(), 13);
+      EXPECT_EQ(any(101)->getCardColor(), 1) << "the second choice: the red king";
+    } else {
+      EXPECT_FALSE(any(101)->isAssigned());
+      EXPECT_EQ(any(101)->getCurStack(), table::kHomeStack);
+    }
+  }
 }
 
 }  // namespace
