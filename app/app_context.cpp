@@ -28,6 +28,8 @@ AppContext::AppContext(const AppOptions& options) {
 
   GameController* gc = GameController::getInstance();
   gc->setStore(store_.get());
+  if (options.winnableDeals) settings_.winnableDeals = "on";
+  gc->setWinnableDeals(BuildSettings::isOn(settings_.winnableDeals));
   if (options.seed) {
     GameController::seedRandom(*options.seed);
     engine::ParticleSystem::setDefaultSeed(uint64_t(*options.seed));
@@ -38,6 +40,7 @@ AppContext::AppContext(const AppOptions& options) {
 AppContext::~AppContext() {
   engine::Director::getInstance()->removeFrameHook(hookId_);
   GameController::getInstance()->setStore(nullptr);
+  GameController::getInstance()->setWinnableDeals(false);
   if (g_context == this) g_context = nullptr;
 }
 

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string dataDir;     // --data-dir
   std::string configFile;  // --config
   std::optional<long> seed;
+  bool winnableDeals = false;  // --winnable-deals: on whatever quindle.conf says
 };
 
 class AppContext {

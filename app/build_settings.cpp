@@ -20,6 +20,7 @@ constexpr Field kFields[] = {
     {{"probe_url", "QUINDLE_PROBE_URL", ConfigValueKind::Url}, &BuildSettings::probeUrl},
     {{"store_url", "QUINDLE_STORE_URL", ConfigValueKind::Url}, &BuildSettings::storeUrl},
     {{"support_contact", "QUINDLE_SUPPORT_CONTACT", ConfigValueKind::Text}, &BuildSettings::supportContact},
+    {{"winnable_deals", "QUINDLE_WINNABLE_DEALS", ConfigValueKind::Switch}, &BuildSettings::winnableDeals},
     {{"facebook_test_id", "QUINDLE_FACEBOOK_TEST_ID", ConfigValueKind::Token}, &BuildSettings::facebookTestId},
     {{"facebook_test_name", "QUINDLE_FACEBOOK_TEST_NAME", ConfigValueKind::Text}, &BuildSettings::facebookTestName},
     {{"facebook_test_first_name", "QUINDLE_FACEBOOK_TEST_FIRST_NAME", ConfigValueKind::Text},

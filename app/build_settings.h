@@ -13,6 +13,8 @@
 //   probe_url        QUINDLE_PROBE_URL       http:// or https:// address
 //   store_url        QUINDLE_STORE_URL       http:// or https:// address
 //   support_contact  QUINDLE_SUPPORT_CONTACT any text without control characters
+//   winnable_deals   QUINDLE_WINNABLE_DEALS  on or off (also true/false, yes/no, 1/0): a new game
+//                                            deals only a seed the solver proved won
 //
 // The desktop's sign-in stand-ins (plugins/social.h) are off unless given a test identity; a
 // service is on when its *_id is set. Ids: printable ASCII without spaces; the rest: text.
@@ -43,6 +45,7 @@ struct BuildSettings {
   std::string probeUrl = "http://127.0.0.1:8080/";
   std::string storeUrl = "https://play.google.com/store/apps/details?id=com.hollowmere.quindle";
   std::string supportContact = "support@hollowmere.com";
+  std::string winnableDeals = "off";  // "on" or "off"
 
   // The sign-in stand-ins' players; empty: that service is off.
   std::string facebookTestId, facebookTestName, facebookTestFirstName, facebookTestLastName, facebookTestEmail;

@@ -130,6 +130,18 @@ void GameController::playSFX(const std::string& file) {
   if (sfx_) engine::AudioEngine::instance().playEffect(file);
 }
 
+void GameController::keepHowToPlayText(std::unique_ptr<engine::Node> text) {
+  howToPlayText_ = text.get();
+  keptHowToPlayText_ = std::move(text);
+}
+
+std::unique_ptr<engine::Node> GameController::takeHowToPlayText() { return std::move(keptHowToPlayText_); }
+
+void GameController::clearHowToPlayText() {
+  howToPlayText_ = nullptr;
+  keptHowToPlayText_.reset();
+}
+
 Extras* GameController::getExtras() {
   if (!extras_) extras_ = Extras::create();
   return extras_.get();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/node.h"
 #include "platform/user_login_info.h"
 #include "plugins/social.h"
 
@@ -103,6 +104,18 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   // The platform bridge, made the first time anyone asks; lives for the process.
   Extras* getExtras();
 
+  // --- the how-to-play text, built once a process and borrowed by each game screen ---
+  // The text, wherever it is now (null until the first game screen builds it).
+  engine::Node* howToPlayText() const { return howToPlayText_; }
+  // A new text; the controller remembers it (its owner is the screen it is added to).
+  void setHowToPlayText(engine::Node* text) { howToPlayText_ = text; }
+  // Keeps the text while no screen holds it (a screen going away hands it back).
+  void keepHowToPlayText(std::unique_ptr<engine::Node> text);
+  // The kept text for a new screen; null when it is not kept here.
+  std::unique_ptr<engine::Node> takeHowToPlayText();
+  // Forgets the text (a new start of the app, a test).
+  void clearHowToPlayText();
+
   // --- random numbers and time ---
   // a to b inclusive, from the C library's 48-bit generator.
   int getRandom(int a, int b);
@@ -111,6 +124,11 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   int64_t currentTimeMillis() const;
   // Tests and scripts fix the clock; an empty function restores the system clock.
   void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
+
+  // Winnable deals only (quindle.conf's winnable_deals, or --winnable-deals): a new game deals
+  // a seed the solver proved won. Off unless the app context or a test turns it on.
+  bool isWinnableDeals() const { return winnableDeals_; }
+  void setWinnableDeals(bool on) { winnableDeals_ = on; }
 
  private:
   GameController();
@@ -121,4 +139,7 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   std::function<int64_t()> clock_;
   std::unique_ptr<Extras> extras_;
   bool loginFailed_ = false;
+  engine::Node* howToPlayText_ = nullptr;
+  std::unique_ptr<engine::Node> keptHowToPlayText_;
+  bool winnableDeals_ = false;
 };

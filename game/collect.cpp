@@ -255,9 +255,10 @@ bool GamePlay::isSettled() const {
 void GamePlay::checkIsPossibleMoveAvailable(float) {
   if (deadEnd_.shown || collect_.running) return;
   deadEnd_.pending = false;
-  if (hasUsefulMove(tableFacts())) return;
-  gameState_ = table::kStatePopup;
-  destroyAllDummyCards();
-  popups_.show(popup::kNoUsefulMoves);
-  deadEnd_.shown = true;
+  // Moves left do not make a table winnable: the solver is asked, and a "lost" comes back here.
+  if (hasUsefulMove(tableFacts()) && !solver_.provedLost) {
+    askSolverWhetherLost();
+    return;
+  }
+  showNoUsefulMoves();
 }

@@ -14,11 +14,18 @@
 using namespace engine;
 
 void GamePlay::startGame() {
-  if (dealt_) return;  // a game layer deals once; a new game is a new scene
+  if (dealt_ || solver_.searchingDeal) return;  // a game layer deals once; a new game is a new scene
+  // Winnable deals only: the deal waits for the solver (game/solver_use.cpp), which calls back.
+  if (!solver_.chosen && winnableDealsOn()) return findWinnableDeal();
+  dealGame();
+}
+
+void GamePlay::dealGame() {
+  if (dealt_) return;
   dealt_ = true;
   GameController* gc = GameController::getInstance();
-  const DealPlan plan =
-      planDeal({WildCardMode, TotalWildCard}, [gc](int a, int b) { return gc->getRandom(a, b); });
+  const DealPlan plan = solver_.chosen ? *solver_.chosen
+                                       : planDeal({WildCardMode, TotalWildCard}, [gc](int a, int b) { return gc->getRandom(a, b); });
 
   // 1. The 52 regular cards, face down at the stock.
   for (int id = 0; id < 52; ++id)
@@ -127,7 +134,13 @@ void GamePlay::updateGame(float dt) {
 }
 
 void GamePlay::setUpTable(const TableSetup& setup) {
-  if (!dealt_) startGame();
+  // A table laid out whole needs the cards, not a winnable deal: a search for one is dropped.
+  if (solver_.searchingDeal) {
+    solver_.runner->cancel();
+    solver_.searchingDeal = false;
+    hideLoading();
+  }
+  if (!dealt_) dealGame();
   stopAllActions();
   for (Card* c : cards_) c->stopAllActions();
   for (int p = 1; p <= 7; ++p) pile(p).clear();

@@ -16,6 +16,8 @@ using namespace engine;
 GamePlay* GamePlay::gamePlayObject = nullptr;
 
 GamePlay::~GamePlay() {
+  // The how-to-play text outlives the screen (its children are still here).
+  releaseHowToPlayText();
   if (gamePlayObject == this) gamePlayObject = nullptr;
 }
 
@@ -50,6 +52,8 @@ void GamePlay::initGame() {
   Sprite* background = board_->addChild(Sprite::create(bg), -1, std::string("background"));
   background->setPosition(centre());
   coverScreen(background);
+  // A theme chosen later shows on the table as on every popup's copy.
+  screen_.backgrounds.push_back(background);
 
   gameState_ = table::kStateBlocked;
   selection_ = Selection{};

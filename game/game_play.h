@@ -11,6 +11,7 @@
 //   game/hints.cpp       the table's facts for the move search, the hint button, the auto hint
 //   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
 //   game/scoring.cpp     the clock, the score of a win, the options' points
+//   game/solver_use.cpp  the solver's part: the dead-end test's question, winnable deals
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -19,9 +20,10 @@
 //                        that keep two popups from acting at once; layers 2, 4 and 14
 //   ui/back_key.cpp      onKeyReleased: the back key's table
 //   game/keyboard.cpp    the keyboard's shortcuts and its cursor: taking and dropping by keys
-//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' start button
-//   ui/settings.cpp      the settings (layer 5); its choosers (6, 7, 10) belong here too
-//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence
+//   ui/new_game.cpp      layers 8 and 9: the game menu, the options' toggles and start button
+//   ui/settings.cpp      the settings (layer 5), its choosers (6, 7, 10), the appearance shown
+//   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence, the rate popup, the
+//                        window's close
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
 //   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
 //   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
@@ -65,9 +67,11 @@
 #include "game/collect_state.h"
 #include "game/hint_state.h"
 #include "game/key_cursor_state.h"
+#include "game/option_screens_state.h"
 #include "game/leaderboard_state.h"
 #include "game/notification_state.h"
 #include "game/score_state.h"
+#include "game/solver_state.h"
 #include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
@@ -192,11 +196,11 @@ class GamePlay : public engine::Layer {
   void addRewardOfferContent(PopupFrame& frame);       // 3
   void addWildCardPanelContent(PopupFrame& frame);     // 4 and 14, ui/popups.cpp
   void addSettingsContent(PopupFrame& frame);          // 5, ui/settings.cpp
-  void addBackgroundChooserContent(PopupFrame& frame); // 6
-  void addCardBackChooserContent(PopupFrame& frame);   // 7
+  void addBackgroundChooserContent(PopupFrame& frame); // 6, ui/settings.cpp
+  void addCardBackChooserContent(PopupFrame& frame);   // 7, ui/settings.cpp
   void addNewGamePanelContent(PopupFrame& frame);      // 8, ui/new_game.cpp
   void addNewGameOptionsContent(PopupFrame& frame);    // 9, ui/new_game.cpp
-  void addCardFaceChooserContent(PopupFrame& frame);   // 10
+  void addCardFaceChooserContent(PopupFrame& frame);   // 10, ui/settings.cpp
   void addWinPanelContent(PopupFrame& frame);          // 11, ui/win_panel.cpp
   void addQuitConfirmationContent(PopupFrame& frame);  // 12, ui/info_popups.cpp
   void addHighScoresContent(PopupFrame& frame);        // 13, online/leaderboard.cpp
@@ -215,7 +219,7 @@ class GamePlay : public engine::Layer {
   void addSignInContent(PopupFrame& frame);            // 27
   void addUpdateRequiredContent(PopupFrame& frame);    // 28
   void addNoUsefulMovesContent(PopupFrame& frame);     // 29, ui/no_moves_popup.cpp
-  void addRatePopupContent(PopupFrame& frame);         // the rate popup
+  void addRatePopupContent(PopupFrame& frame);         // the rate popup, ui/info_popups.cpp
 
   // --- button handlers (those not built yet stand in, ui/stand_ins.cpp) ---
   // HUD
@@ -239,14 +243,51 @@ class GamePlay : public engine::Layer {
   void btnResumeCallback(engine::MenuItem* sender);
   void btnStartGameCallback(engine::MenuItem* sender);
   void newScene(float dt);
-  // settings and choosers
-  void btnSettingCloseCallback(engine::MenuItem* sender);  // ui/settings.cpp
+  // The options' five toggles: 3 cards, wild cards, 2 wild cards, at home, multi-use.
+  void btnStart3CardCallback(engine::MenuItem* sender);
+  void btnStartWildCardCallback(engine::MenuItem* sender);
+  void btnStart2WildCardCallback(engine::MenuItem* sender);
+  void btnStartNormalWildCardCallback(engine::MenuItem* sender);
+  void btnStartMultiWCCallback(engine::MenuItem* sender);
+  // Whether a popup in charge keeps the options' toggles (and, with `shopBlocks`, the shop too)
+  // from acting.
+  bool isOptionsTouchBlocked(bool shopBlocks) const;
+  // The three rows that depend on wild cards, pressable or shown disabled.
+  void showDependentOptions(bool enabled);
+  const NewGameOptionsState& newGameOptions() const { return newGameOptions_; }
+  // settings and choosers (ui/settings.cpp)
+  void btnSettingCloseCallback(engine::MenuItem* sender);
+  void btnSettingShopCallBack(engine::MenuItem* sender);
+  void btnSoundCallback(engine::MenuItem* sender);
+  void btnSettingCardFrontCallback(engine::MenuItem* sender);
+  void btnSettingCardBackCallback(engine::MenuItem* sender);
+  void btnSettingBackThemeCallback(engine::MenuItem* sender);
+  void btnSettingAutoHintCallback(engine::MenuItem* sender);
+  void btnHowtoPlayCallback(engine::MenuItem* sender);
+  void btnTutoViewCallback(engine::MenuItem* sender);
+  void btnAboutusCallback(engine::MenuItem* sender);
+  void btnRateUsCallback(engine::MenuItem* sender);
+  void btnThemeSelectCallback(engine::MenuItem* sender);
   void btnThemeCancelCallback(engine::MenuItem* sender);
+  void btnThemeConfirmCallback(engine::MenuItem* sender);
+  void btnCardThemeSelectCallback(engine::MenuItem* sender);
   void btnCardThemeCancelCallback(engine::MenuItem* sender);
+  void btnCardThemeConfirmCallback(engine::MenuItem* sender);
+  void btnCardFrontSelectCallback(engine::MenuItem* sender);
   void btnCardFrontCancelCallback(engine::MenuItem* sender);
+  void btnCardFrontConfirmCallback(engine::MenuItem* sender);
+  // The appearance globals (background, card back, card face) on every background copy, every
+  // card of the table and the settings' previews; nothing is made or moved. A restore that reads
+  // the globals after the table is built shows them with this.
+  void showAppearance();
+  void showBackgrounds();
+  void showCardBacks();
+  void showCardFaces();
+  void showSettingsPreviews();
+  const SettingsState& settings() const { return settings_; }
   // layer 29 (the win panel's achievements button is btnAchievementCallback, online/bonuses.cpp)
   void btnContinueCallback(engine::MenuItem* sender);  // ui/no_moves_popup.cpp
-  // the rate popup
+  // the rate popup (ui/info_popups.cpp)
   void btnRateYesCallBack(engine::MenuItem* sender);
   void btnRateNoCallBack(engine::MenuItem* sender);
   // tutorial, about, how to play, quit (ui/info_popups.cpp)
@@ -254,6 +295,11 @@ class GamePlay : public engine::Layer {
   void btnAboutCloseCallback(engine::MenuItem* sender);
   void btnYesCallback(engine::MenuItem* sender);
   void btnNoCallback(engine::MenuItem* sender);
+  // The window is being closed: the quit confirmation asks first (true); asked again while it
+  // shows, the program may end (false).
+  bool askToQuit();
+  // Hands the shared how-to-play text back to GameController, for the next game screen.
+  void releaseHowToPlayText();
   // the shop
   void btnShopCloseCallBack(engine::MenuItem* sender);
 
@@ -417,7 +463,10 @@ class GamePlay : public engine::Layer {
   void showWildCardStock(int stock);
 
   // --- deal and state ---
+  // Deals a new game; with winnable deals on, once the solver has proved one won.
   void startGame();
+  // Deals at once from the game's generator (or the plan the solver chose).
+  void dealGame();
   // Lays a given table out at once and opens it for play (restoring a game, and tests).
   void setUpTable(const TableSetup& setup);
   void openUpperCard();
@@ -480,6 +529,16 @@ class GamePlay : public engine::Layer {
   int previousStack(int cardId) const { return collect_.previousStack[size_t(cardId)]; }
   void setPreviousStack(int cardId, int stack) { collect_.previousStack[size_t(cardId)] = stack; }
   const DeadEndState& deadEnd() const { return deadEnd_; }
+  // The solver's part (game/solver_use.cpp): the dead-end test asks it whether a table with
+  // moves left is lost; with winnable deals on, a new game deals a seed the solver proved won.
+  void askSolverWhetherLost();
+  void onSolverDeadEndAnswer(const solver::Result& result);
+  void findWinnableDeal();
+  void onWinnableDealAnswer(const solver::Result& result);
+  static bool winnableDealsOn();
+  const SolverState& solverState() const { return solver_; }
+  // The script's sync: the solver's answers in flight are waited for and taken in now.
+  bool finishSolverSearches(std::chrono::milliseconds max) { return !solver_.runner || solver_.runner->finishNow(max); }
   // The win panel's fireworks (ui/win_panel.cpp).
   void createFireWorks();
   void blastFireWorks(engine::Vec2 at);
@@ -611,7 +670,14 @@ class GamePlay : public engine::Layer {
   bool isTableComplete() const;
   // Whether the table is at rest for the dead-end test: in play, no finger down, nothing held.
   bool isSettled() const;
-  void noteSettlingAction() { deadEnd_.pending = true; }
+  void noteSettlingAction() {
+    deadEnd_.pending = true;
+    forgetSolverVerdict();
+  }
+  // An action changed the table: the solver's question about the old one is dropped.
+  void forgetSolverVerdict();
+  void showNoUsefulMoves();
+  solver::SolverRunner& solverRunner();
   ScoreOptions scoreOptions() const;
   // online/leaderboard.cpp
   void readLeaderboardAnswer(const online::JsonObject& data);
@@ -705,7 +771,10 @@ class GamePlay : public engine::Layer {
   HintState hints_;
   CollectState collect_;
   DeadEndState deadEnd_;
+  SolverState solver_;
   ScoreState score_;
   WinPanelLabels winPanel_;
   OptionPointsLabels optionPoints_;
+  NewGameOptionsState newGameOptions_;
+  SettingsState settings_;
 };

@@ -33,6 +33,12 @@ std::string launchUsage() {
          "  --data-dir DIR      folder of the settings store, device id and quindle.conf\n"
          "  --config FILE       settings of the build (default DIR/quindle.conf)\n"
          "  --seed N            seed every random choice with N instead of the time\n"
+         "  --winnable-deals    deal only games the solver proved won (also winnable_deals\n"
+         "                      = on in quindle.conf)\n"
+         "  --solve SEED        print whether the game's deal of SEED can be won, and the\n"
+         "                      winning line, then exit; with --draw 1|3 (default 1) and\n"
+         "                      --wild none|home|shuffled (default none; two wild cards\n"
+         "                      of multiple use, a stock of 5)\n"
          "  --script FILE       run an automation script in simulated time (in the window\n"
          "                      too, without --headless; screenshots are then window-sized)\n"
          "  --version           print the version and exit\n"
@@ -52,6 +58,7 @@ std::string launchUsage() {
 ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
   ParsedLaunch r;
   LaunchOptions& o = r.options;
+  bool drawOrWild = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string& out) {
@@ -92,11 +99,39 @@ ParsedLaunch parseLaunchOptions(int argc, const char* const* argv) {
         return r;
       }
       o.seed = n;
+    } else if (arg == "--winnable-deals") {
+      o.winnableDeals = true;
+    } else if (arg == "--solve") {
+      if (!value(v)) return r;
+      long n = 0;
+      if (!parseLong(v, n)) {
+        r.error = "--solve wants a whole number, not \"" + v + "\"";
+        return r;
+      }
+      o.solveSeed = n;
+    } else if (arg == "--draw") {
+      if (!value(v)) return r;
+      if (v != "1" && v != "3") {
+        r.error = "--draw wants 1 or 3, not \"" + v + "\"";
+        return r;
+      }
+      o.solveDraw = v == "1" ? 1 : 3;
+      drawOrWild = true;
+    } else if (arg == "--wild") {
+      if (!value(v)) return r;
+      const int mode = v == "none" || v == "1" ? 1 : v == "home" || v == "2" ? 2 : v == "shuffled" || v == "3" ? 3 : 0;
+      if (mode == 0) {
+        r.error = "--wild wants none, home or shuffled, not \"" + v + "\"";
+        return r;
+      }
+      o.solveWild = mode;
+      drawOrWild = true;
     } else {
       r.error = "unknown option " + std::string(arg);
       return r;
     }
   }
+  if (drawOrWild && !o.solveSeed) r.error = "--draw and --wild go with --solve SEED";
   return r;
 }
 

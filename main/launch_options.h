@@ -15,6 +15,11 @@ struct LaunchOptions {
   std::string configFile;
   std::string scriptFile;
   std::optional<long> seed;
+  bool winnableDeals = false;
+  // --solve SEED: the solver's verdict on the game's deal of that seed, then exit.
+  std::optional<long> solveSeed;
+  int solveDraw = 1;  // --draw 1|3
+  int solveWild = 1;  // --wild none|home|shuffled (or 1|2|3, as the game numbers them)
   bool help = false;
   bool version = false;
 };

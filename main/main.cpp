@@ -12,6 +12,7 @@
 
 #include "main/demo_scene.h"
 #include "main/launch_options.h"
+#include "main/solve_command.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/data_folder.h"
@@ -70,7 +71,7 @@ void launch(AppContext& ctx, Size frame) {
   AppDelegate().applicationDidFinishLaunching(frame);
 }
 
-AppOptions appOptions(const quindle::LaunchOptions& o) { return {o.dataDir, o.configFile, o.seed}; }
+AppOptions appOptions(const quindle::LaunchOptions& o) { return {o.dataDir, o.configFile, o.seed, o.winnableDeals}; }
 
 void registerDumpSections(automation::ScriptDriver& driver) {
   driver.registerDumpSection("sounds", [](automation::JsonWriter& w) {
@@ -179,6 +180,8 @@ int runScript(Director& director, const std::string& file, SdlWindow* window) {
     AppContext* ctx = AppContext::get();
     if (ctx && !ctx->syncRequests(std::chrono::seconds(60)))
       std::fprintf(stderr, "quindle: sync: requests still in flight after 60 s\n");
+    if (GamePlay::gamePlayObject && !GamePlay::gamePlayObject->finishSolverSearches(std::chrono::seconds(60)))
+      std::fprintf(stderr, "quindle: sync: the solver still searching after 60 s\n");
   });
   driver.setScreenshotHook([&director, window](const std::string& path, std::string& error) {
     return window ? window->saveScreenshot(director, path, true, &error)
@@ -265,6 +268,10 @@ int main(int argc, char** argv) {
   }
   if (o.version) {
     std::printf("quindle %s\n", QUINDLE_VERSION);
+    return 0;
+  }
+  if (o.solveSeed) {
+    std::fputs(quindle::solveReport({*o.solveSeed, o.solveDraw, o.solveWild, {}}).c_str(), stdout);
     return 0;
   }
   // A path given on the command line, not an asset: relative to the current folder.

@@ -16,6 +16,7 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/application.h"
 #include "game/game_play.h"
 #include "game/options.h"
 #include "game/screen_globals.h"
@@ -112,6 +113,9 @@ GamePlay::GamePlay(int) {
   // 12. An outdated build asks to be updated (a version answer still on its way checks again
   // when it comes).
   showUpdateIfRequired();
+
+  // The window's close button asks the quit confirmation while a game screen is up.
+  Application::instance().setCloseHandler([] { return gamePlayObject && gamePlayObject->askToQuit(); });
 
   // 13. The video countdown and the per-frame refresh.
   schedule("updateVideoBtnTimer", [this](float dt) { updateVideoBtnTimer(dt); }, kVideoTick);

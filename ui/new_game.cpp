@@ -1,8 +1,7 @@
 // Starting a game: the game menu (layer 8) that the HUD's game button opens, and the options
-// layer (layer 9) that every game screen opens on, whose start button deals. The options' rows
-// show each choice with the points it is worth; their toggles come with the new-game options,
-// until then each row says whether its choice is on and the start button deals with the options
-// as they are stored. The options' sign-in button is the account's (online/account.cpp).
+// layer (layer 9) that every game screen opens on: five toggles for how the next game is played,
+// the points each choice is worth, and the start button that deals. The options' sign-in button
+// is the account's (online/account.cpp).
 #include <iterator>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "game/options.h"
 #include "game/table_constants.h"
 #include "game/wild_rules.h"
+#include "ui/toggle_button.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -21,25 +21,34 @@ using namespace engine;
 namespace {
 constexpr float kNewSceneDelay = 0.1f;
 
-// The option rows, top to bottom: the label, where it sits, and whether the choice is on.
+// The option rows, top to bottom: the label, where it sits, whether the choice is on, and its
+// toggle's handler.
 struct OptionRow {
   const char* label;
   float y, labelX, pointsY;
   bool twoLines;
   bool (*on)();
+  GamePlay::Handler handler;
+  const char* handlerName;
 };
 bool multiUse() { return GameController::getInstance()->getBoolForKey("unlimitedwildcard", true); }
 constexpr OptionRow kOptionRows[] = {
-    {"3 CARDS", 90, -125, 90, false, [] { return GameMode == 3; }},
-    {"WILD CARDS", 10, -98, 10, false, [] { return WildCardMode != 1; }},
-    {"2 WILD CARDS", -70, -86, -70, false, [] { return TotalWildCard == 2; }},
-    {"WILD CARDS\n  AT HOME", -168, -96, -165, true, [] { return WildCardMode == 2; }},
-    {"MULTI-USE\n WILD CARDS", -283, -92, -282, true, multiUse},
+    {"3 CARDS", 90, -125, 90, false, [] { return GameMode == 3; }, GAMEPLAY_HANDLER(btnStart3CardCallback)},
+    {"WILD CARDS", 10, -98, 10, false, [] { return WildCardMode != 1; }, GAMEPLAY_HANDLER(btnStartWildCardCallback)},
+    {"2 WILD CARDS", -70, -86, -70, false, [] { return TotalWildCard == 2; }, GAMEPLAY_HANDLER(btnStart2WildCardCallback)},
+    {"WILD CARDS\n  AT HOME", -168, -96, -165, true, [] { return WildCardMode == 2; },
+     GAMEPLAY_HANDLER(btnStartNormalWildCardCallback)},
+    {"MULTI-USE\n WILD CARDS", -283, -92, -282, true, multiUse, GAMEPLAY_HANDLER(btnStartMultiWCCallback)},
 };
-constexpr size_t kWildCardsRow = 1, kFirstDependentRow = 2;
+static_assert(std::size(kOptionRows) == NewGameOptionsState::kRows);
+constexpr size_t kThreeCardsRow = 0, kWildCardsRow = 1, kTwoWildRow = 2, kAtHomeRow = 3, kMultiUseRow = 4;
+constexpr size_t kFirstDependentRow = 2;
+// The server's numbers of the options' settings (entries of SettingName).
+constexpr int kThreeCardsSetting = 0, kWildCardsSetting = 1, kTwoWildSetting = 2, kAtHomeSetting = 3,
+              kMultiUseSetting = 4;
 constexpr float kRowScale = 0.88f, kTwoLineRowScaleY = 1.6f;
-constexpr float kStateX = 140, kPointsX = 258, kPointsSize = 25;
-constexpr uint8_t kDisabledLabelOpacity = 100;
+constexpr float kToggleX = 140, kToggleScale = 1.4f, kPointsX = 258, kPointsSize = 25;
+constexpr uint8_t kDisabledLabelOpacity = 100, kDisabledToggleOpacity = 150;
 
 Label* addOptionLabel(Layer* layer, const std::string& text, float size, Vec2 at, const std::string& name) {
   auto* label = layer->addChild(Label::createWithTTF(text, Label::kDefaultFont, size), 1, name);
@@ -65,7 +74,6 @@ void GamePlay::addNewGameOptionsContent(PopupFrame& f) {
   title->enableOutline({255, 255, 255, 255}, 2);
   title->setPosition(screenPoint(0, 170));
   addOptionLabel(f.layer, "POINTS", kPointsSize, screenPoint(kPointsX, 140), "pointsHeader");
-  const bool wildOn = WildCardMode != 1;
   for (size_t i = 0; i < std::size(kOptionRows); ++i) {
     const OptionRow& r = kOptionRows[i];
     const std::string n = std::to_string(i + 1);
@@ -74,14 +82,14 @@ void GamePlay::addNewGameOptionsContent(PopupFrame& f) {
     bar->setScale(kRowScale, r.twoLines ? kRowScale * kTwoLineRowScaleY : kRowScale);
     Label* label = addOptionLabel(f.layer, r.label, 30, screenPoint(r.labelX, r.y), "option:" + n);
     label->setHorizontalAlignment(TextHAlignment::Center);
-    Label* state = addOptionLabel(f.layer, r.on() ? "ON" : "OFF", 28, screenPoint(kStateX, r.y), "optionState:" + n);
-    // Without wild cards the rows that depend on them do not apply.
-    if (!wildOn && i >= kFirstDependentRow) {
-      label->setOpacity(kDisabledLabelOpacity);
-      state->setOpacity(kDisabledLabelOpacity);
-    }
+    newGameOptions_.labels[i] = label;
+    MenuItemImage* toggle = addButton(f, toggle_button::picture(r.on(), toggle_button::kOption), screenPoint(kToggleX, r.y),
+                                      r.handler, r.handlerName);
+    toggle->setScale(kToggleScale);
+    newGameOptions_.toggles[i] = toggle;
     optionPoints_.rows[i] = addOptionLabel(f.layer, "", kPointsSize, screenPoint(kPointsX, r.pointsY), "points:" + n);
   }
+  showDependentOptions(WildCardMode != 1);
   // The wild cards are worth nothing by themselves.
   optionPoints_.rows[kWildCardsRow]->setVisible(false);
   addOptionLabel(f.layer, "TOTAL POINTS :", kPointsSize, screenPoint(118, -370), "totalPointsTitle");
@@ -107,6 +115,8 @@ void GamePlay::btnNewGameCallback(MenuItem*) {
   if (isStockOut(gc->getIntegerForKey("totalWildCard", 0))) WildCardMode = 1;
   showLoading();
   playClick();
+  // The next screen takes the how-to-play text over.
+  releaseHowToPlayText();
   scheduleOnce("newScene", [this](float dt) { newScene(dt); }, kNewSceneDelay);
 }
 
@@ -119,14 +129,89 @@ void GamePlay::btnResumeCallback(MenuItem*) {
   gameState_ = table::kStatePlay;
 }
 
-void GamePlay::btnStartGameCallback(MenuItem*) {
-  if (isBlockingPopupVisible() || popups_.isAnyVisible({popup::kSignIn, popup::kUpdateRequired, popup::kShop}) ||
-      popups_.isConnectionErrorVisible())
+// --- the toggles ---
+
+bool GamePlay::isOptionsTouchBlocked(bool shopBlocks) const {
+  return isBlockingPopupVisible() || popups_.isAnyVisible({popup::kSignIn, popup::kUpdateRequired}) ||
+         popups_.isConnectionErrorVisible() || (shopBlocks && popups_.isVisible(popup::kShop));
+}
+
+void GamePlay::showDependentOptions(bool enabled) {
+  for (size_t i = kFirstDependentRow; i < std::size(kOptionRows); ++i) {
+    newGameOptions_.labels[i]->setOpacity(enabled ? 255 : kDisabledLabelOpacity);
+    newGameOptions_.toggles[i]->setOpacity(enabled ? 255 : kDisabledToggleOpacity);
+    newGameOptions_.toggles[i]->setEnabled(enabled);
+  }
+}
+
+namespace {
+// The common end of a toggle: the points, the server, the store.
+void storeOption(GamePlay& g, int setting, const char* key, bool on) {
+  g.setDefaultPointsVal();
+  g.changeSetting(setting, on ? 1 : 0);
+  GameController::getInstance()->setBoolForKey(key, on);
+}
+}  // namespace
+
+void GamePlay::btnStart3CardCallback(MenuItem*) {
+  if (isOptionsTouchBlocked(true)) return;
+  playClick();
+  GameMode = GameMode == 3 ? 1 : 3;
+  toggle_button::show(newGameOptions_.toggles[kThreeCardsRow], GameMode == 3, toggle_button::kOption);
+  storeOption(*this, kThreeCardsSetting, "setting_3cards", GameMode == 3);
+}
+
+void GamePlay::btnStartWildCardCallback(MenuItem*) {
+  if (isOptionsTouchBlocked(true)) return;
+  playClick();
+  // A player who owns no wild cards is offered some instead.
+  if (isStockOut(GameController::getInstance()->getIntegerForKey("totalWildCard", 0))) {
+    offerWildCards();
     return;
+  }
+  const bool on = WildCardMode == 1;
+  // Wild cards come back waiting at home.
+  WildCardMode = on ? 2 : 1;
+  toggle_button::show(newGameOptions_.toggles[kWildCardsRow], on, toggle_button::kOption);
+  if (on) toggle_button::show(newGameOptions_.toggles[kAtHomeRow], true, toggle_button::kOption);
+  showDependentOptions(on);
+  storeOption(*this, kWildCardsSetting, "setting_wildcards", on);
+}
+
+void GamePlay::btnStart2WildCardCallback(MenuItem*) {
+  if (isOptionsTouchBlocked(false)) return;
+  playClick();
+  TotalWildCard = TotalWildCard == 2 ? 1 : 2;
+  toggle_button::show(newGameOptions_.toggles[kTwoWildRow], TotalWildCard == 2, toggle_button::kOption);
+  storeOption(*this, kTwoWildSetting, "setting_2wildcards", TotalWildCard == 2);
+}
+
+void GamePlay::btnStartNormalWildCardCallback(MenuItem*) {
+  if (isOptionsTouchBlocked(false)) return;
+  playClick();
+  WildCardMode = WildCardMode == 3 ? 2 : 3;
+  toggle_button::show(newGameOptions_.toggles[kAtHomeRow], WildCardMode == 2, toggle_button::kOption);
+  storeOption(*this, kAtHomeSetting, "setting_wildcardsathome", WildCardMode == 2);
+}
+
+void GamePlay::btnStartMultiWCCallback(MenuItem*) {
+  if (isOptionsTouchBlocked(false)) return;
+  playClick();
+  const bool on = !multiUse();
+  GameController::getInstance()->setBoolForKey("unlimitedwildcard", on);
+  toggle_button::show(newGameOptions_.toggles[kMultiUseRow], on, toggle_button::kOption);
+  setDefaultPointsVal();
+  changeSetting(kMultiUseSetting, on ? 1 : 0);
+}
+
+void GamePlay::btnStartGameCallback(MenuItem*) {
+  if (isOptionsTouchBlocked(true)) return;
   playClick();
   popups_.hide(popup::kNewGameOptions);
   startGame();
   // Counted before the server hears of it, so that a failed report still counts the game.
   GameController* gc = GameController::getInstance();
-  gc->setIntegerForKey("totalPlayed", gc->getIntegerForKey("totalPlayed", 0) + 1);
+  const int played = gc->getIntegerForKey("totalPlayed", 0) + 1;
+  gc->setIntegerForKey("totalPlayed", played);
+  sendGameStarted(played);
 }

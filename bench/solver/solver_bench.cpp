@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdlib.h>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game/deal_plan.h"
+#include "game/solver_deal.h"
 #include "game/solver/random_deal.h"
 #include "game/solver/rules.h"
 #include "game/solver/solver.h"
@@ -58,23 +58,10 @@ struct Outcome {
   bool lineOk;
 };
 
-// The game's deal of a seed: its plan, drawn from the game's generator (lrand48 after
-// srand48(seed), here with a state of its own so that threads do not share one), laid out as
-// a table.
+// The game's deal of a seed, as --solve and the winnable deals name it.
 solver::Table gameDeal(uint64_t seed, const solver::DealOptions& o) {
-  unsigned short state[3] = {0x330E, uint16_t(seed), uint16_t(seed >> 16)};
-  auto random = [&](int a, int b) { return b < a ? a : int(a + nrand48(state) % (long(b) - a + 1)); };
-  const DealPlan plan = planDeal({o.wild.mode, o.wild.mode == 1 ? 2 : o.wild.total}, random);
-  solver::Table t;
-  t.draw = o.draw;
-  t.wild = o.wild;
-  t.wildStock = o.wildStock;
-  for (int p = 0; p < 7; ++p)
-    for (size_t i = 0; i < plan.piles[size_t(p)].size(); ++i)
-      t.stacks[size_t(solver::kFirstPile + p)].push_back({plan.piles[size_t(p)][i], i + 1 == plan.piles[size_t(p)].size()});
-  for (int id : plan.stock) t.stacks[solver::kStock].push_back({id, false});
-  for (int id : plan.home) t.stacks[solver::kHome].push_back({id, true});
-  return t;
+  const DealPlan plan = planSeededDeal(long(seed), {o.wild.mode, o.wild.mode == 1 ? 2 : o.wild.total});
+  return dealTable(plan, o.draw, o.wild, o.wildStock);
 }
 
 double percentile(std::vector<double> v, double p) {

@@ -1,8 +1,13 @@
 // The cost of the game screen itself: building it (the table's places, the HUD and all thirty
-// popup layers, as every new game does) and a frame of it idle under the options.
+// popup layers, as every new game does; the how-to-play text is borrowed from the screen before),
+// a frame of it idle under the options, and a drawn frame of the how-to-play page scrolling.
 #include <benchmark/benchmark.h>
 
 #include "app/game_controller.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_font.h"
+#include "engine/nodes/scroll_view.h"
 #include "engine/services/file_utils.h"
 #include "game/game_play.h"
 #include "tests/support/controller_support.h"
@@ -50,5 +55,38 @@ void BM_IdleFrameUnderTheOptions(benchmark::State& state) {
   for (auto _ : state) s.h.frame();
 }
 BENCHMARK(BM_IdleFrameUnderTheOptions)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A frame of the how-to-play page while the player drags its text, drawn into the offscreen
+// software canvas with the real fonts: the whole text is laid out once, each frame draws only
+// what the page shows.
+void BM_ScrollHowToPlayFrame(benchmark::State& state) {
+  engine::SdlBackend::installHeadless();
+  engine::SdlFontRenderer::install();
+  {
+    Screen s;
+    GamePlay* game = s.screen.open(s.h);
+    game->popups().park(popup::kHowToPlay, 0);
+    auto canvas = engine::SdlCanvas::createOffscreen(720, 1280);
+    auto* list = dynamic_cast<engine::ScrollView*>(GameController::getInstance()->howToPlayText()->getParent()->getParent());
+    float percent = 0, step = 0.5f;
+    for (auto _ : state) {
+      list->jumpToPercentVertical(percent);
+      if (percent + step > 100 || percent + step < 0) step = -step;
+      percent += step;
+      s.h.frame();
+      canvas->drawFrame(s.h.director(), 1);
+    }
+    state.counters["textHeight"] = double(list->getInnerContainerSize().height);
+    game->removeFromParent();
+    s.h.frame();
+  }
+  GameController::getInstance()->clearHowToPlayText();
+  engine::SdlBackend::shutdown();
+}
+BENCHMARK(BM_ScrollHowToPlayFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

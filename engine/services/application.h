@@ -33,6 +33,12 @@ class Application {
   void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
   bool isEnding() const { return ending_; }
 
+  // A request from outside to close (the window's close button). The handler may take it, to ask
+  // the player first; true when it did. Without a handler, or when it declines, nothing is taken
+  // and the caller ends the program.
+  bool takeCloseRequest() { return closeHandler_ && closeHandler_(); }
+  void setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
+
   // Collects finished opener processes (also done on every openURL).
   void reapChildren();
 
@@ -41,6 +47,7 @@ class Application {
   std::string openCommand_ = "xdg-open";
   Opener opener_;
   std::function<void()> endHandler_;
+  std::function<bool()> closeHandler_;
   std::vector<std::string> opened_;
   std::vector<int> children_;
   bool ending_ = false;

@@ -231,6 +231,18 @@ uint64_t pileHash(const Board& b, int p) {
 
 }  // namespace
 
+std::string boardLimitError(const Table& t) {
+  for (int p = kFirstPile; p <= kLastPile; ++p) {
+    const auto& pile = t.stacks[size_t(p)];
+    size_t down = 0;
+    while (down < pile.size() && !pile[down].faceUp) ++down;
+    if (down > size_t(kMaxHidden) || pile.size() - down > size_t(kMaxRun))
+      return "pile " + std::to_string(p) + " holds more cards than the solver has room for";
+  }
+  if (t.stacks[kStock].size() > size_t(kMaxStock)) return "the stock holds more cards than the solver has room for";
+  return {};
+}
+
 void buildBoard(const Table& t, Deal& d, Board& b) {
   d = Deal{};
   b = Board{};

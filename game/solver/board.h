@@ -76,7 +76,11 @@ struct Step {
   int16_t score = 0;  // tried best first
 };
 
-// Fills the deal and the board from a table that checkTable() accepts.
+// What a valid table holds beyond what the compact form has room for (a pile with more
+// face-down cards than a deal leaves, a stock longer than a deck), or empty.
+std::string boardLimitError(const Table& t);
+
+// Fills the deal and the board from a table that checkTable() and boardLimitError() accept.
 void buildBoard(const Table& table, Deal& deal, Board& board);
 
 // The moves worth trying, each with a score (higher: try sooner). Leaves out moves that provably never help: a run moved

@@ -319,6 +319,7 @@ static Result solveImpl(const Table& table, const Budget& budget, const std::ato
     return r;
   };
   r.error = checkTable(table);
+  if (r.error.empty()) r.error = boardLimitError(table);
   if (!r.error.empty()) {
     r.stop = Stop::BadTable;
     return finish();

@@ -41,6 +41,29 @@ TEST(AppContext, OpensTheStoreInTheDataFolderAndReadsItsConfig) {
   EXPECT_EQ(GameController::getInstance()->getStore(), nullptr);
 }
 
+// The game asks the controller whether new games deal winnable deals only: the file says so,
+// the command line's switch turns it on whatever the file says, and it is off once the app goes.
+TEST(AppContext, WinnableDealsComeFromTheFileOrTheCommandLine) {
+  Harness h;
+  FreshDir fresh;
+  fs::create_directories(fresh.path);
+  GameController* gc = GameController::getInstance();
+  {
+    AppContext ctx({fresh.path.string(), "", std::nullopt});
+    EXPECT_FALSE(gc->isWinnableDeals());
+  }
+  {
+    AppContext ctx({fresh.path.string(), "", std::nullopt, true});
+    EXPECT_TRUE(gc->isWinnableDeals());
+  }
+  std::ofstream(fresh.path / "quindle.conf") << "winnable_deals = on\n";
+  {
+    AppContext ctx({fresh.path.string(), "", std::nullopt});
+    EXPECT_TRUE(gc->isWinnableDeals());
+  }
+  EXPECT_FALSE(gc->isWinnableDeals());
+}
+
 TEST(AppContext, CompletionsArriveInTheFrameStepAndSyncWaitsForChains) {
   Harness h;
   h.runEmptyScene();

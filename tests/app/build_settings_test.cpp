@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"spaceInKey", "access_key = hunter2 hunter2\n", 2, "access_key"},
                       BadFile{"controlInContact", "support_contact = a\x01z\n", 2, "support_contact"},
                       BadFile{"emptyValue", "access_key =\n", 2, "empty"},
-                      BadFile{"lastLineWithoutNewline", "\n\nbroken", 4, "key = value"}),
+                                            BadFile{"lastLineWithoutNewline", "\n\nbroken", 4, "key = value"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BuildSettingsTest, UnknownKeyIsReportedButTheRestApplies) {
@@ -190,6 +190,15 @@ TEST_F(BuildSettingsTest, UnknownKeyIsReportedButTheRestApplies) {
   ASSERT_EQ(load.errors.size(), 1u);
   EXPECT_NE(load.errors[0].find(":1: unknown key 'server_ulr'"), std::string::npos) << load.errors[0];
   EXPECT_EQ(load.settings.serverUrl, "http://right.test") << "CRLF line ends are accepted";
+}
+
+// Winnable deals are off unless the file turns them on.
+TEST_F(BuildSettingsTest, WinnableDealsAreOffByDefault) {
+  EXPECT_EQ(BuildSettings{}.winnableDeals, "off");
+  const fs::path p = write("quindle.conf", "winnable_deals = Yes\n");
+  const BuildSettingsLoad load = loadBuildSettings(p, {});
+  EXPECT_TRUE(load.errors.empty());
+  EXPECT_TRUE(BuildSettings::isOn(load.settings.winnableDeals));
 }
 
 struct DataDirCase {

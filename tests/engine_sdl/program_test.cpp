@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -102,8 +104,9 @@ class Program : public ::testing::Test {
 TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   RunResult help = quindle({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--script", "--help", "--version",
-                          "Ctrl+Z", "Ctrl+N", "Tab", "Space", "Escape", "key NAME"})
+  for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--winnable-deals",
+                          "--solve", "--draw", "--wild", "--script", "--help", "--version", "Ctrl+Z", "Ctrl+N", "Tab",
+                          "Space", "Escape", "key NAME"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   RunResult version = quindle({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -257,6 +260,35 @@ TEST_F(Program, TheReadmesFirstScriptPlays) {
   EXPECT_EQ(pictures.size(), 3u);
 }
 
+// The README's script of the choice screens, headless: every shot is taken and the three pictures
+// chosen are stored for the next start.
+TEST_F(Program, TheReadmesChoicesScriptPlays) {
+  std::vector<std::string> pictures;
+  const std::string text = readmeScript("choices.script", dir_, pictures);
+  const fs::path data = dataFolderFor(dir_ / "q", "http://127.0.0.1:1");
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", data.string(), "--script", script(text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pictures.size(), 7u);
+  for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
+  engine::KeyValueStore store(data / kStoreFileName);
+  EXPECT_EQ(store.get("CurTheme"), "9");
+  EXPECT_EQ(store.get("CurCardTheme"), "7");
+  EXPECT_EQ(store.get("CardFront"), "2");
+}
+
+// Yes on the quit confirmation ends the program there and then, with status 0: the script's next
+// line never runs.
+TEST_F(Program, QuitYesEndsTheProgramWithStatusZero) {
+  const fs::path data = dataFolderFor(dir_ / "q", "http://127.0.0.1:1");
+  const fs::path after = dir_ / "after.json";
+  RunResult r = quindle({"--headless", "--seed", "7", "--data-dir", data.string(), "--script",
+                         script("wait 5\nsync\ntouch @btnAboutClose\ntouch @btnTutoNext\ntouch @btnTutoNext\n"
+                                "touch @btnLoginClose\nkey back\ntouch @btnYes\nwait 1\ndump " +
+                                after.string() + "\n")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(after)) << "the program ended at the Yes";
+}
+
 // The README's sign-in script against a real local server: a test player of the Facebook
 // stand-in signs in, and the dump's account names them.
 TEST_F(Program, TheReadmesSignInScriptSignsInAgainstALocalServer) {
@@ -370,6 +402,10 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
       {{"--headless", "--script"}, "--script needs a value"},
       {{"--headless", "--script", "/nonexistent/x.script"}, "cannot read script"},
       {{"--headless", "--config", "/nonexistent/quindle.conf"}, "cannot read config file"},
+      {{"--solve", "seven"}, "--solve wants a whole number"},
+      {{"--solve", "7", "--draw", "2"}, "--draw wants 1 or 3"},
+      {{"--solve", "7", "--wild", "many"}, "--wild wants none, home or shuffled"},
+      {{"--draw", "3"}, "go with --solve"},
   };
   for (const Case& c : cases) {
     RunResult r = quindle(c.args);
@@ -378,9 +414,35 @@ TEST_F(Program, BadCommandLinesAreClearErrors) {
   }
 }
 
+// --solve prints the deal it solved, the verdict and, on a win, the numbered line; the same
+// seed gives the same answer, and a draw of three or wild cards name another deal.
+TEST_F(Program, SolveSeedPrintsTheVerdictAndTheLine) {
+  RunResult r = quindle({"--solve", "7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("seed 7: 1 card a turn, no wild cards\n", 0), 0u) << r.out;
+  const size_t verdict = r.out.find('\n') + 1;
+  const std::string second = r.out.substr(verdict, r.out.find('\n', verdict) - verdict);
+  ASSERT_TRUE(second.rfind("won in ", 0) == 0 || second.rfind("lost", 0) == 0 || second.rfind("unknown", 0) == 0)
+      << r.out;
+  if (second.rfind("won in ", 0) == 0) {
+    // One numbered line per move, the last one the count the verdict gives.
+    const int moves = std::atoi(second.c_str() + 7);
+    char last[16], after[16];
+    std::snprintf(last, sizeof last, "\n%4d. ", moves);
+    std::snprintf(after, sizeof after, "\n%4d. ", moves + 1);
+    EXPECT_NE(r.out.find("\n   1. "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(last), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(after), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(quindle({"--solve", "7"}).out.substr(0, verdict), r.out.substr(0, verdict));
+  RunResult wild = quindle({"--solve", "7", "--draw", "3", "--wild", "home"});
+  ASSERT_EQ(wild.status, 0) << wild.err;
+  EXPECT_EQ(wild.out.rfind("seed 7: 3 cards a turn, 2 wild cards at home, stock 5\n", 0), 0u) << wild.out;
+}
+
 TEST(LaunchOptions, ParsesEveryOption) {
   const char* argv[] = {"quindle", "--headless", "--demo", "--window", "720x1280", "--data-dir", "/tmp/d",
-                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt"};
+                        "--config", "/tmp/c.conf", "--seed", "-42", "--script", "s.txt", "--winnable-deals"};
   auto p = quindle::parseLaunchOptions(int(std::size(argv)), argv);
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
@@ -391,12 +453,21 @@ TEST(LaunchOptions, ParsesEveryOption) {
   EXPECT_EQ(p.options.configFile, "/tmp/c.conf");
   EXPECT_EQ(p.options.seed, -42);
   EXPECT_EQ(p.options.scriptFile, "s.txt");
+  EXPECT_TRUE(p.options.winnableDeals);
+  EXPECT_FALSE(p.options.solveSeed);
+  const char* solve[] = {"quindle", "--solve", "12", "--draw", "3", "--wild", "shuffled"};
+  auto s = quindle::parseLaunchOptions(int(std::size(solve)), solve);
+  ASSERT_TRUE(s.ok()) << s.error;
+  EXPECT_EQ(s.options.solveSeed, 12);
+  EXPECT_EQ(s.options.solveDraw, 3);
+  EXPECT_EQ(s.options.solveWild, 3);
   const char* defaults[] = {"quindle"};
   auto d = quindle::parseLaunchOptions(1, defaults);
   EXPECT_EQ(d.options.windowWidth, 540);
   EXPECT_EQ(d.options.windowHeight, 960);
   EXPECT_FALSE(d.options.seed);
   EXPECT_FALSE(d.options.demo) << "the launch sequence is the default";
+  EXPECT_FALSE(d.options.winnableDeals);
   for (const char* bad : {"0x0", "540", "x960", "540x", "-540x960", "540x960x2", "99999x960"}) {
     const char* a[] = {"quindle", "--window", bad};
     EXPECT_FALSE(quindle::parseLaunchOptions(3, a).ok()) << bad;

@@ -228,6 +228,23 @@ TEST_F(Render, NestedClipsIntersect) {
   EXPECT_TRUE(near(at(50, 50), kBlack));
 }
 
+// A see-through quad inside a clip beyond the right edge (a scroll view parked to the side):
+// nothing of it may land in the picture, neither wrapped onto a lower row nor past its end.
+TEST_F(Render, AQuadClippedBeyondTheSurfaceDrawsNothing) {
+  Quad q;
+  q.size = {6, 1280};
+  q.color = {255, 255, 255, 160};
+  canvas_->beginFrame(1);
+  for (float x : {7250.0f, 715.0f}) {
+    canvas_->pushClip({x, 0, 660, 1280});
+    q.toWorld.tx = x + 650;
+    canvas_->drawQuad(q);
+    canvas_->popClip();
+  }
+  for (float x : {0.0f, 10.0f, 350.0f, 700.0f, 719.0f})
+    for (float y : {1.0f, 640.0f, 1279.0f}) EXPECT_TRUE(near(at(x, y), kBlack)) << x << ", " << y;
+}
+
 TEST_F(Render, WindowScaleMapsDesignToPixels) {
   std::string error;
   canvas_ = SdlCanvas::createOffscreen(360, 640, &error);

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/sdl_event_injector.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/director.h"
+#include "engine/services/application.h"
 #include "engine/core/scene.h"
 #include "engine/services/image_info.h"
 
@@ -168,6 +169,21 @@ TEST_F(Window, ClosingTheWindowEndsTheDirector) {
   inject::quit();
   window_->run(*director_);  // returns once the quit is seen
   EXPECT_TRUE(director_->isEnded());
+}
+
+// The program may ask first (the game's quit confirmation); once it declines, the close ends.
+TEST_F(Window, AProgramThatTakesTheCloseKeepsTheWindowUntilItDeclines) {
+  int asked = 0;
+  Application::instance().setCloseHandler([&asked] { return ++asked == 1; });
+  inject::quit();
+  frame();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(director_->isEnded());
+  inject::quit();
+  frame();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(director_->isEnded());
+  Application::instance().setCloseHandler(nullptr);
 }
 
 }  // namespace

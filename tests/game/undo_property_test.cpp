@@ -114,6 +114,8 @@ struct UndoProperty : TableFixture, ::testing::WithParamInterface<Options> {
   void settle() {
     for (int i = 0; i < 600; ++i) {
       h.frame();
+      // Random play may well lose the deal, and the solver then says so: the player goes on.
+      if (game->popups().isVisible(popup::kNoUsefulMoves)) h.tapNamed("btnContinue");
       if (game->getGameState() != table::kStatePlay || game->getNumberOfRunningActions() > 0) continue;
       bool moving = false;
       for (int id = 0; id < 52 && !moving; ++id) moving = game->regularCard(id)->getNumberOfRunningActions() > 0;

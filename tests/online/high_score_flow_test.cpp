@@ -10,6 +10,7 @@
 #include "engine/nodes/edit_box.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
+#include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
 #include "game/table_constants.h"
 #include "online/achievement_rules.h"
@@ -371,6 +372,7 @@ TEST_F(HighScoreFlow, MessagesAfterADealAndOnRequest) {
   EXPECT_FALSE(g->popups().isVisible(popup::kNotificationView));
 
   ASSERT_TRUE(h.tapNamed("btnSetting"));
+  g->settings().list->jumpToBottom();  // the row lies low in the settings' list
   ASSERT_TRUE(h.tapNamed("btnNotification"));
   play(0.1);
   ASSERT_TRUE(g->popups().isVisible(popup::kNotificationList));

@@ -124,4 +124,32 @@ TEST_F(RunnerTest, AHandlerMayStartAnotherSearchOrDestroyTheRunner) {
   for (int i = 0; i < 10; ++i) h.frame();  // the frame hook went with it
 }
 
+// A script's sync takes the answers in between steps: the whole chain of searches a handler
+// starts, on the main thread; a search longer than the time given is left running.
+TEST_F(RunnerTest, FinishNowTakesInEveryAnswerOfAChainBetweenSteps) {
+  solver::SolverRunner runner(h.director());
+  int answers = 0;
+  std::thread::id on;
+  runner.start(easy(), {}, [&](const solver::Result&) {
+    ++answers;
+    runner.start(easy(), {}, [&](const solver::Result& r) {
+      ++answers;
+      on = std::this_thread::get_id();
+      EXPECT_EQ(r.verdict, solver::Verdict::Won);
+    });
+  });
+  EXPECT_TRUE(runner.finishNow(10s));
+  EXPECT_EQ(answers, 2);
+  EXPECT_EQ(on, std::this_thread::get_id());
+  EXPECT_FALSE(runner.busy());
+  EXPECT_TRUE(runner.finishNow(10s)) << "nothing in flight";
+
+  bool hardAnswered = false;
+  runner.start(hard(), longBudget(), [&](const solver::Result&) { hardAnswered = true; });
+  EXPECT_FALSE(runner.finishNow(50ms));
+  EXPECT_FALSE(hardAnswered);
+  EXPECT_TRUE(runner.busy());
+  runner.cancel();
+}
+
 }  // namespace

@@ -192,4 +192,15 @@ TEST(Solver, ATableTheGameCannotHoldIsRefused) {
   EXPECT_NE(r.error.find("lies twice"), std::string::npos);
 }
 
+// A table laid out by hand (as the game's tests do) may bury more cards in a pile than a deal
+// ever does: it is refused with a reason, not read past the compact form's room.
+TEST(Solver, ATableBeyondTheSolversRoomIsRefused) {
+  solver::Table t;
+  for (int id = 0; id < 52; ++id) t.stacks[size_t(id < 30 ? 1 : solver::kStock)].push_back({.id = id, .faceUp = id == 29});
+  const solver::Result r = solver::solve(t);
+  EXPECT_EQ(r.verdict, Verdict::Unknown);
+  EXPECT_EQ(r.stop, solver::Stop::BadTable);
+  EXPECT_NE(r.error.find("pile 1 holds more cards"), std::string::npos) << r.error;
+}
+
 }  // namespace

@@ -140,8 +140,12 @@ void rasterQuad(SDL_Surface* dst, const SDL_Rect& clip, const Quad& q, float sca
     minX = std::min(minX, X); maxX = std::max(maxX, X);
     minY = std::min(minY, Y); maxY = std::max(maxY, Y);
   }
-  const int y0 = std::max(clip.y, toPixel(std::floor(minY))), y1 = std::min(clip.y + clip.h, toPixel(std::ceil(maxY)));
-  const int cx0 = std::max(clip.x, toPixel(std::floor(minX))), cx1 = std::min(clip.x + clip.w, toPixel(std::ceil(maxX)));
+  // A clip may lie beyond the surface (a node parked to the side): only the surface's pixels
+  // are written.
+  const int clipX0 = std::max(clip.x, 0), clipX1 = std::min(clip.x + clip.w, dst->w);
+  const int clipY0 = std::max(clip.y, 0), clipY1 = std::min(clip.y + clip.h, dst->h);
+  const int y0 = std::max(clipY0, toPixel(std::floor(minY))), y1 = std::min(clipY1, toPixel(std::ceil(maxY)));
+  const int cx0 = std::max(clipX0, toPixel(std::floor(minX))), cx1 = std::min(clipX1, toPixel(std::ceil(maxX)));
   if (y0 >= y1 || cx0 >= cx1) return;
 
   Span span;

@@ -8,6 +8,7 @@
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_internal.h"
 #include "engine/core/director.h"
+#include "engine/services/application.h"
 
 namespace engine {
 
@@ -154,7 +155,8 @@ void SdlWindow::pollEvents(Director& director) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        director.end();
+        // The game may ask the player first.
+        if (!Application::instance().takeCloseRequest()) director.end();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

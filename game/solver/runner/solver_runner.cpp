@@ -61,7 +61,26 @@ void SolverRunner::run() {
     runningId_ = 0;
     // Cancelled on the way (or just after): nobody waits for it.
     if (!cancelRunning_ && !stop_) finished_.push_back({job.id, std::move(result)});
+    finishedOne_.notify_all();
   }
+}
+
+bool SolverRunner::finishNow(std::chrono::milliseconds max) {
+  const auto deadline = std::chrono::steady_clock::now() + max;
+  while (busy()) {
+    {
+      std::unique_lock lock(mutex_);
+      const uint64_t wanted = currentId_;
+      const bool arrived = finishedOne_.wait_until(lock, deadline, [&] {
+        for (const Finished& f : finished_)
+          if (f.id == wanted) return true;
+        return false;
+      });
+      if (!arrived) return false;
+    }
+    deliver();
+  }
+  return true;
 }
 
 void SolverRunner::deliver() {

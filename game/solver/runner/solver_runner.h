@@ -5,6 +5,7 @@
 // reports nothing, and a runner destroyed mid-search stops it and joins its thread.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -37,6 +38,11 @@ class SolverRunner {
   void cancel();
   // A search runs, or its answer waits for the next step.
   bool busy() const { return currentId_ != 0; }
+  // Main thread, between steps: waits in real time for the search in flight and hands its answer
+  // over at once, and so on for any search the handler starts; false when `max` ran out first.
+  // For scripts, whose simulated time would otherwise outrun the search. A handler run from
+  // here must not destroy the runner.
+  bool finishNow(std::chrono::milliseconds max);
 
  private:
   struct Job {
@@ -61,6 +67,7 @@ class SolverRunner {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable finishedOne_;
   std::optional<Job> pending_;
   std::deque<Finished> finished_;
   uint64_t nextId_ = 0;
