@@ -9,6 +9,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/services/audio.h"
+#include "app/stored_value.h"
 #include "engine/services/key_value_store.h"
 #include "platform/extras.h"
 #include "platform/google_sign_in.h"
@@ -60,16 +61,13 @@ std::string formatted(const char* fmt, double v) {
 }
 }  // namespace
 
-void GameController::setBoolForKey(const std::string& key, bool value) {
-  setStringForKey(key, key + (value ? "true" : "false"));
-}
+void GameController::setBoolForKey(const std::string& key, bool value) { setStringForKey(key, stored::boolText(key, value)); }
 
 bool GameController::getBoolForKey(const std::string& key, bool def) const {
-  const std::string stored = getStringForKey(key, key + (def ? "true" : "false"));
-  return stored == key + "true";
+  return getStringForKey(key, stored::boolText(key, def)) == stored::boolText(key, true);
 }
 
-void GameController::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
+void GameController::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, stored::intText(value)); }
 
 int GameController::getIntegerForKey(const std::string& key, int def) const {
   const auto text = store_ ? store_->find(key) : std::nullopt;
@@ -97,6 +95,13 @@ double GameController::getDoubleForKey(const std::string& key, double def) const
 
 void GameController::setStringForKey(const std::string& key, const std::string& value) {
   if (store_) store_->set(key, value);
+}
+
+bool GameController::setStoredTexts(const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (!store_) return false;
+  return store_->batch([&](engine::KeyValueStore::Batch& b) {
+    for (const auto& [key, text] : entries) b.set(key, text);
+  });
 }
 
 std::string GameController::getStringForKey(const std::string& key, const std::string& def) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -57,6 +58,9 @@ class GameController : public plugins::FacebookListener, public plugins::PlayGam
   double getDoubleForKey(const std::string& key, double def) const;
   void setStringForKey(const std::string& key, const std::string& value);
   std::string getStringForKey(const std::string& key, const std::string& def) const;
+  // Several keys at once, each value already in its stored text (app/stored_value.h), in one
+  // transaction: true when all of them are on disk; after a crash on the way, none of them is.
+  bool setStoredTexts(const std::vector<std::pair<std::string, std::string>>& entries);
 
   // --- switches ---
   void setSFXEnabled(bool on);

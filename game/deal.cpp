@@ -27,24 +27,10 @@ void GamePlay::dealGame() {
   const DealPlan plan = solver_.chosen ? *solver_.chosen
                                        : planDeal({WildCardMode, TotalWildCard}, [gc](int a, int b) { return gc->getRandom(a, b); });
 
-  // 1. The 52 regular cards, face down at the stock.
-  for (int id = 0; id < 52; ++id)
-    cards_[size_t(id)] = makeCard(cardTypeOfId(id), cardNumOfId(id), cardColorOfId(id), "card:" + std::to_string(id), 0);
-
-  // 2. The wild-card group of the HUD and the home places.
-  const std::vector<Node*> wildGroup = addWildCardGroup();
-  for (int k = 0; k < TotalWildCard; ++k)
-    homeHolders_.push_back(addPlaceholder("blankShadow.png", geometry_.homeSpots[size_t(k)], "home:" + std::to_string(k + 1)));
-
-  // 3. The video button (its reward comes with the rewarded video).
-  addVideoButton();
-
-  // 4. The wild cards.
-  for (int k = 0; k < TotalWildCard; ++k) {
-    Card* w = makeCard(k + 1, plan.wildRanks[size_t(k)], 0, "card:" + std::to_string(table::kWildIdBase + k), k + 1);
-    w->setWildCard(true);
-    wildCards_.push_back(w);
-  }
+  // 1 to 4. The cards, the wild-card group, the home places and the video button.
+  std::vector<std::array<int, 3>> wild;
+  for (int k = 0; k < TotalWildCard; ++k) wild.push_back({k + 1, plan.wildRanks[size_t(k)], 0});
+  const std::vector<Node*> wildGroup = buildCards(wild);
   auto byId = [this](int id) { return id >= table::kWildIdBase ? wildCards_[size_t(id - table::kWildIdBase)] : cards_[size_t(id)]; };
   for (int id : plan.home) {
     Card* w = byId(id);
@@ -96,12 +82,33 @@ void GamePlay::dealGame() {
   selection_.clear();
 
   // 9. Without wild cards the deal is plain Klondike: the wild cards are parked out of sight.
-  if (WildCardMode == 1) {
-    float y = table::kParkedY;
-    for (Node* n : wildGroup) n->setPositionY(y -= 1000);
-    for (Sprite* h : homeHolders_) h->setPositionY(y -= 1000);
-    for (Card* w : wildCards_) w->setPositionY(y -= 1000);
+  if (WildCardMode == 1) parkWildCards(wildGroup);
+}
+
+std::vector<Node*> GamePlay::buildCards(const std::vector<std::array<int, 3>>& wild) {
+  // The 52 regular cards, face down at the stock.
+  for (int id = 0; id < 52; ++id)
+    cards_[size_t(id)] = makeCard(cardTypeOfId(id), cardNumOfId(id), cardColorOfId(id), "card:" + std::to_string(id), 0);
+  // The wild-card group of the HUD and the home places.
+  const std::vector<Node*> wildGroup = addWildCardGroup();
+  for (size_t k = 0; k < wild.size(); ++k)
+    homeHolders_.push_back(addPlaceholder("blankShadow.png", geometry_.homeSpots[k], "home:" + std::to_string(k + 1)));
+  // The video button (its reward comes with the rewarded video).
+  addVideoButton();
+  for (size_t k = 0; k < wild.size(); ++k) {
+    const auto [type, num, color] = wild[k];
+    Card* w = makeCard(type, num, color, "card:" + std::to_string(table::kWildIdBase + int(k)), int(k) + 1);
+    w->setWildCard(true);
+    wildCards_.push_back(w);
   }
+  return wildGroup;
+}
+
+void GamePlay::parkWildCards(const std::vector<Node*>& wildGroup) {
+  float y = table::kParkedY;
+  for (Node* n : wildGroup) n->setPositionY(y -= 1000);
+  for (Sprite* h : homeHolders_) h->setPositionY(y -= 1000);
+  for (Card* w : wildCards_) w->setPositionY(y -= 1000);
 }
 
 void GamePlay::openUpperCard() {

@@ -85,7 +85,7 @@ Card* GamePlay::makeCard(int type, int num, int color, const std::string& name, 
 }
 
 void GamePlay::after(float seconds, std::function<void()> fn) {
-  runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))));
+  runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn))))->setTag(table::kFollowUpActionTag);
 }
 
 void GamePlay::blockTouches(float seconds) {

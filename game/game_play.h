@@ -12,6 +12,8 @@
 //   game/collect.cpp     the auto-finish button and collecting, the win, the dead-end test
 //   game/scoring.cpp     the clock, the score of a win, the options' points
 //   game/solver_use.cpp  the solver's part: the dead-end test's question, winnable deals
+//   game/save_restore.cpp  the save button, saveData, fetchData, resetData, the offer of a saved
+//                        game (the record itself: game/savedgame.h)
 //   game/table_dump.cpp  the table for the automation dump
 //   ui/game_screen.cpp   construction, the HUD layer, the loading animation, the connection-error
 //                        popup, the screen for the automation dump
@@ -25,6 +27,7 @@
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence, the rate popup, the
 //                        window's close
 //   ui/undo_popup.cpp    layer 17: the wild card that could not be undone
+//   ui/saved_game_popup.cpp  layer 23: continue the saved game?
 //   ui/win_panel.cpp     layer 11: the win panel, its per-frame values and its fireworks
 //   ui/no_moves_popup.cpp  layer 29: no useful moves left, and its Continue button
 //   ui/update_required.cpp  layer 28 and the version check
@@ -75,6 +78,7 @@
 #include "game/useful_moves.h"
 #include "game/table_geometry.h"
 #include "game/popup_layers.h"
+#include "game/savedgame.h"
 #include "game/screen_state.h"
 #include "game/table_constants.h"
 #include "game/table_rules.h"
@@ -212,7 +216,7 @@ class GamePlay : public engine::Layer {
   void addWeeklyBonusContent(PopupFrame& frame);       // 20
   void addAchievementsContent(PopupFrame& frame);      // 21
   void addLeaderboardBonusContent(PopupFrame& frame);  // 22
-  void addContinueSavedGameContent(PopupFrame& frame); // 23
+  void addContinueSavedGameContent(PopupFrame& frame); // 23, ui/saved_game_popup.cpp
   void addNotificationListContent(PopupFrame& frame);  // 24, ui/notifications.cpp
   void addNotificationViewContent(PopupFrame& frame);  // 25, ui/notifications.cpp
   void addLevelBonusContent(PopupFrame& frame);        // 26
@@ -232,12 +236,25 @@ class GamePlay : public engine::Layer {
   void btnOkCallback(engine::MenuItem* sender);
   void btnCancelCallback(engine::MenuItem* sender);
   void btnErrorOkCallback(engine::MenuItem* sender);
-  // saved game
+  // saved game (game/save_restore.cpp; Yes and No: ui/saved_game_popup.cpp)
+  // Saves once the table is still: cards that are moving are written where they land.
   void btnSaveGameCallBack(engine::MenuItem* sender);
   void btnOldGameYesCallBack(engine::MenuItem* sender);
   void btnOldGameNoCallBack(engine::MenuItem* sender);
+  // Writes the whole record in one transaction of the store; false when it is not on disk.
+  bool saveData();
+  // Rebuilds the table from the record, checked whole first; a record that cannot be restored
+  // is cleared, and the player goes on to the new-game options.
   void fetchData();
+  // Clears the record in one transaction.
   void resetData();
+  // At construction: shows layer 23 when a saved game exists and can be restored; a broken one
+  // is reported on stderr and cleared. True when the question is asked.
+  bool offerSavedGame();
+  // The table as the record saves it.
+  savedgame::Record savedRecord() const;
+  // True when no card is moving or turning and no follow-up of a move is pending.
+  bool isTableSettled() const;
   // new game (ui/new_game.cpp)
   void btnNewGameCallback(engine::MenuItem* sender);
   void btnResumeCallback(engine::MenuItem* sender);
@@ -344,7 +361,7 @@ class GamePlay : public engine::Layer {
   const AchievementState& achievementsPanel() const { return achievements_; }
 
   // --- notifications, layers 24 and 25 (ui/notifications.cpp) ---
-  // After a deal: the messages not seen yet, shown one after another.
+  // After a deal or a restored game: the messages not seen yet, shown one after another.
   void fetchNotifications();
   // The settings entry: every message, in the list.
   void btnNotificationCallback(engine::MenuItem* sender);
@@ -453,6 +470,8 @@ class GamePlay : public engine::Layer {
   // --- the counters beside the table (ui/table_hud.cpp) ---
   void addTableCounters();
   void addSaveButton();
+  // A line above the save button for a moment: the game is saved, or could not be.
+  void showSaveNotice(bool saved);
   // The wild-card group; its nodes, so that a deal without wild cards can park them.
   std::vector<engine::Node*> addWildCardGroup();
   void addVideoButton();
@@ -611,6 +630,12 @@ class GamePlay : public engine::Layer {
   void slideToWastePlace(Card* card, int place, float delay, float time);
   // Puts a face-up card on the waste as its top; the two under it move down the fan.
   void putOnWaste(Card* card);
+  // The cards of a table and what comes with them, once: the 52 regular cards face down at the
+  // stock, the HUD's wild-card group, a home place per wild card, the video button, then the wild
+  // cards, each made as {type, num, color}. Returns the group's nodes.
+  std::vector<engine::Node*> buildCards(const std::vector<std::array<int, 3>>& wildCards);
+  // A deal without wild cards keeps them, their home places and the group out of sight.
+  void parkWildCards(const std::vector<engine::Node*>& wildGroup);
 
   // input.cpp
   // `pendingTapCard`: the wild card whose single tap waits, if any.
@@ -651,6 +676,11 @@ class GamePlay : public engine::Layer {
   void undoDraw(Card* card, const UndoRecord& record);
   void undoRecycle();
   void failUndo();
+
+  // save_restore.cpp
+  void restoreTable(const savedgame::Record& record);
+  // A record that cannot be restored: one line on stderr, the record cleared, the options shown.
+  void refuseSavedGame(const std::string& fault);
 
   // hints.cpp
   Card* makeDummy(const Card* like, engine::Vec2 at, int z, bool faceUp);

@@ -10,6 +10,7 @@ int CardFront = 4;
 bool isAutoHintEnable = true;
 
 #include "app/game_controller.h"
+#include "game/screen_globals.h"
 
 namespace {
 int stored(const char* key, int def, int lo, int hi) {
@@ -23,8 +24,9 @@ void loadOptionGlobals() {
   if (GameMode != 1 && GameMode != 3) GameMode = 3;
   WildCardMode = stored("WildCardMode", 2, 1, 3);
   TotalWildCard = stored("TotalWildCard_", 2, 1, 2);
-  CurTheme = stored("CurTheme", 1, 1, 13);
-  CurCardTheme = stored("CurCardTheme", 1, 1, 16);
-  CardFront = stored("CardFront", 4, 1, 4);
+  CurTheme = stored("CurTheme", 1, 1, kThemeCount);
+  CurCardTheme = stored("CurCardTheme", 1, 1, kCardBackCount);
+  CardFront = stored("CardFront", 4, 1, kCardFaceCount);
+  WildCardHint = GameController::getInstance()->getIntegerForKey("WildCardHint", 0);
   isAutoHintEnable = GameController::getInstance()->getBoolForKey("isAutoHintEnable", true);
 }

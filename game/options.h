@@ -13,5 +13,8 @@ extern int CurCardTheme;
 extern int CardFront;
 extern bool isAutoHintEnable;
 
+// How many backgrounds, card backs and card face sets there are (each numbered from 1).
+constexpr int kThemeCount = 13, kCardBackCount = 16, kCardFaceCount = 4;
+
 // Reads the options from the settings store; a stored value out of range keeps the default.
 void loadOptionGlobals();

@@ -59,6 +59,13 @@ constexpr float kAutoHintDelay = 5.0f;
 constexpr float kDealOpenDelay = 6.0f, kDealPlayDelay = 1.0f;
 constexpr float kClockTick = 1.0f;
 
+// --- the saved game ---
+constexpr float kRestorePlayDelay = 1.0f;  // a restored table opens for play this long after it is built
+constexpr float kSaveNoticeTime = 1.5f, kSaveNoticeFade = 0.5f;  // "Game Saved" shows, then fades
+constexpr float kSaveSettleLimit = 5.0f;   // a save waits at most this long for the table to be still
+// The table's own follow-ups of a move (the turn-up check, the shine), run on the game layer.
+constexpr int kFollowUpActionTag = 7201;
+
 // --- wild cards ---
 constexpr float kWildTapWait = 0.8f;  // a single tap places the wild card this long after, unless a second comes
 

@@ -32,9 +32,11 @@ std::int64_t lifetimeRank(Connection& c, std::int64_t points) {
 std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const BoardQuery& q, const std::string& id) {
   // The caller, with their figures in the period when they have any.
   const SqlResult me = c.run(
-      "SELECT p.name, p.level, p.country_code, s.points, s.wins, s.played, s.lowest_move, s.lowest_game_time FROM players p "
-      "LEFT JOIN stats s ON s.unique_id = p.unique_id AND s.period = ? WHERE p.unique_id = ?",
-      {q.period, id});
+      "SELECT p.name, p.level, p.country_code, s.points, s.wins, s.played, r.lowest_move, r.lowest_game_time "
+      "FROM players p "
+      "LEFT JOIN stats s ON s.unique_id = p.unique_id AND s.period = ? "
+      "LEFT JOIN records r ON r.unique_id = p.unique_id AND r.period = ? WHERE p.unique_id = ?",
+      {q.period, q.period, id});
   if (me.rows.empty()) return std::nullopt;
   Board board;
   BoardRow& own = board.own;
@@ -45,11 +47,19 @@ std::optional<Board> readBoard(Connection& c, const ServerSettings& s, const Boa
   const std::int64_t offset = static_cast<std::int64_t>(q.page - 1) * q.records;
   params.emplace_back(std::int64_t{q.records});
   params.emplace_back(offset);
+  // The page of the board alone first, then the figures of its rows: a join planned over the
+  // whole period can go wrong on young tables whose statistics say they are nearly empty.
+  params.emplace_back(q.period);
+  params.emplace_back(q.period);
   const SqlResult rows = c.run(
-      std::string("SELECT s.unique_id, p.name, p.level, p.country_code, s.points, s.wins, s.played, s.lowest_move, "
-                  "s.lowest_game_time "
-                  "FROM stats s JOIN players p ON p.unique_id = s.unique_id WHERE s.period = ?") +
-          shape.filter + " ORDER BY " + shape.order + " LIMIT ? OFFSET ?",
+      std::string("SELECT b.unique_id, p.name, p.level, p.country_code, s.points, s.wins, s.played, r.lowest_move, "
+                  "r.lowest_game_time "
+                  "FROM (SELECT unique_id, ") +
+          shape.ordered + " FROM " + shape.table + " WHERE period = ?" + shape.filter + " ORDER BY " + shape.order +
+          " LIMIT ? OFFSET ?) AS b JOIN players p ON p.unique_id = b.unique_id "
+          "LEFT JOIN stats s ON s.period = ? AND s.unique_id = b.unique_id "
+          "LEFT JOIN records r ON r.period = ? AND r.unique_id = b.unique_id ORDER BY " +
+          shape.outerOrder,
       params);
 
   auto fill = [](BoardRow& out, const SqlRow& r, size_t nameAt) {

@@ -1,9 +1,11 @@
-// The update merge for a batch of requests: read every player and period row the batch needs,
-// apply the jobs in order in memory, write back what changed.
+// The update merge for a batch of requests: read every player and period row the batch needs
+// in one statement, apply the jobs in order in memory, write back what changed (deferred, so
+// that on PostgreSQL the writes travel with the commit in one round trip).
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "server/board_counts.h"
 #include "server/store.h"
 #include "server/store_sql.h"
 
@@ -13,58 +15,31 @@ namespace {
 
 using namespace store_sql;
 
-// Statements over many rows go in chunks whose sizes are powers of two, so that only a few
-// distinct SQL texts are ever prepared.
-constexpr size_t kMaxChunk = 256;
-
-size_t chunkOf(size_t left) {
-  size_t n = kMaxChunk;
-  while (n > left) n /= 2;
-  return n;
-}
-
-std::string marks(size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s += i ? ", ?" : "?";
-  return s;
-}
-
-std::string rowMarks(size_t rows, size_t columns) {
-  const std::string one = "(" + marks(columns) + ")";
-  std::string s;
-  for (size_t i = 0; i < rows; ++i) s += i ? ", " + one : one;
-  return s;
-}
-
-// INSERT head VALUES (...), (...) tail, for rows of `columns` values each.
-void insertRows(Connection& c, const std::string& head, size_t columns, const std::vector<SqlValue>& values,
-                const std::string& tail) {
-  const size_t rows = values.size() / columns;
-  for (size_t done = 0; done < rows;) {
-    const size_t n = chunkOf(rows - done);
-    c.run(head + " VALUES " + rowMarks(n, columns) + tail,
-          std::span<const SqlValue>(values.data() + done * columns, n * columns));
-    done += n;
-  }
-}
-
-// Runs a query joined to "(VALUES (?), ...) AS v" over the ids, the chunk padded with repeats
-// of its first id. A join probes the index once per id, which on PostgreSQL also retires index
-// entries of dead row versions; an IN list there becomes a bitmap scan that visits them all.
+// Runs a query joined to "(VALUES (?), ...) AS v" (or rows of several values) over the keys,
+// the chunk padded with repeats of its first key. A join probes the index once per key, which
+// on PostgreSQL also retires index entries of dead row versions; an IN list there becomes a
+// bitmap scan that visits them all.
 template <class Fn>
-void selectJoined(Connection& c, const std::string& head, const std::string& tail, std::vector<SqlValue> after,
-                  const std::vector<std::string>& ids, Fn&& onRow) {
-  for (size_t done = 0; done < ids.size();) {
+void selectJoined(Connection& c, const std::string& head, const std::string& tail, const std::vector<SqlValue>& after,
+                  const std::vector<std::vector<SqlValue>>& keys, Fn&& onRow) {
+  if (keys.empty()) return;
+  const size_t width = keys.front().size();
+  for (size_t done = 0; done < keys.size();) {
     size_t n = kMaxChunk;
-    while (n / 2 >= ids.size() - done && n > 1) n /= 2;
-    const size_t real = std::min(n, ids.size() - done);
+    while (n / 2 >= keys.size() - done && n > 1) n /= 2;
+    const size_t real = std::min(n, keys.size() - done);
     std::vector<SqlValue> params;
-    for (size_t i = 0; i < n; ++i) params.emplace_back(ids[done + (i < real ? i : 0)]);
-    params.insert(params.end(), after.begin(), after.end());
     std::string values;
-    for (size_t i = 0; i < n; ++i) values += i ? ", (?)" : "(?)";
-    // A padded id may match twice; the callers key their maps, so repeats are harmless.
-    for (const SqlRow& r : c.run(head + " JOIN (VALUES " + values + ") AS v" + tail, params).rows) onRow(r);
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<SqlValue>& key = keys[done + (i < real ? i : 0)];
+      params.insert(params.end(), key.begin(), key.end());
+      values += i ? ", (" : "(";
+      for (size_t k = 0; k < width; ++k) values += k ? ", ?" : "?";
+      values += ")";
+    }
+    params.insert(params.end(), after.begin(), after.end());
+    // A padded key may match twice; the callers key their maps, so repeats are harmless.
+    for (const SqlRow& r : c.run(head + " (VALUES " + values + ") AS v" + tail, params).rows) onRow(r);
     done += real;
   }
 }
@@ -111,11 +86,6 @@ Player playerFrom(const SqlRow& r) {
   return p;
 }
 
-bool sameStats(const Stats& a, const Stats& b) {
-  return a.points == b.points && a.wins == b.wins && a.played == b.played && a.lowestMove == b.lowestMove &&
-         a.lowestGameTime == b.lowestGameTime;
-}
-
 using StatsKey = std::pair<std::string, std::string>;  // period, player
 
 // The place bonuses of one closed period for a player who had figures in it.
@@ -123,18 +93,22 @@ void placeBonuses(Connection& c, const ServerSettings& s, const std::string& per
                   std::int64_t amount, const std::string& id, std::vector<Bonus>& out) {
   if (amount <= 0 || s.placeTopCount <= 0) return;
   const SqlResult own = c.run(
-      "SELECT points, wins, played, lowest_move, lowest_game_time FROM stats WHERE period = ? AND unique_id = ?",
+      "SELECT s.points, s.wins, s.played, r.lowest_move, r.lowest_game_time FROM stats s "
+      "LEFT JOIN records r ON r.period = s.period AND r.unique_id = s.unique_id WHERE s.period = ? AND s.unique_id = ?",
       {period, id});
   if (own.rows.empty()) return;
   const Stats st = statsFrom(own.rows[0], 0);
   for (Kind k : kKinds) {
     if (!onBoard(k, st, s)) continue;
-    const std::int64_t ahead = countAhead(c, s, k, period, boardValue(k, st), s.placeTopCount);
+    const std::int64_t ahead = countAhead(c, s, k, period, boardValue(k, st));
     if (ahead >= s.placeTopCount) continue;
     const bool first = ahead == 0;
     out.push_back({placeBonusType(word, k, first), first ? amount * s.placeFirstMultiplier : amount, "", 0});
   }
 }
+
+// The columns of the batch's one read: the player's, then one period row's.
+constexpr size_t kFirstStatsColumn = kPlayerColumnCount + 1;
 
 }  // namespace
 
@@ -148,23 +122,56 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
   for (const UpdateJob* j : jobs) ids.push_back(j->id);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::vector<std::vector<SqlValue>> idKeys;
+  for (const std::string& id : ids) idKeys.push_back({id});
 
+  // Each player with their rows of the four periods, as they stand before the batch.
   std::map<std::string, Player> players;
+  std::map<StatsKey, BoardRowValues> before;
   std::string playerColumns;
   for (std::string_view rest = kPlayerColumns; !rest.empty();) {
     const size_t comma = rest.find(", ");
     playerColumns += (playerColumns.empty() ? "p." : ", p.") + std::string(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
   }
-  selectJoined(c, "SELECT " + playerColumns + " FROM players p", " ON p.unique_id = v.column1", {}, ids,
-               [&](const SqlRow& r) { players.emplace(r.text(0), playerFrom(r)); });
-  std::map<StatsKey, Stats> stats;
   selectJoined(c,
-               "SELECT s.period, s.unique_id, s.points, s.wins, s.played, s.lowest_move, s.lowest_game_time FROM stats s",
-               " ON s.unique_id = v.column1 WHERE s.period IN (?, ?, ?, ?)", {life, P.year, P.month, P.week}, ids,
-               [&](const SqlRow& r) { stats.emplace(StatsKey{r.text(0), r.text(1)}, statsFrom(r, 2)); });
+               "SELECT " + playerColumns +
+                   ", v.column1, s.period, s.points, s.wins, s.played, s.win_pct, r.lowest_move, r.lowest_game_time FROM",
+               " LEFT JOIN players p ON p.unique_id = v.column1"
+               " LEFT JOIN stats s ON s.unique_id = v.column1 AND s.period IN (?, ?, ?, ?)"
+               " LEFT JOIN records r ON r.period = s.period AND r.unique_id = v.column1",
+               {life, P.year, P.month, P.week}, idKeys, [&](const SqlRow& r) {
+                 if (!r.isNull(0)) players.emplace(r.text(0), playerFrom(r));
+                 if (r.isNull(kFirstStatsColumn)) return;
+                 BoardRowValues row;
+                 const size_t at = kFirstStatsColumn + 1;
+                 row.stats.points = r.integer(at);
+                 row.stats.wins = r.integer(at + 1);
+                 row.stats.played = r.integer(at + 2);
+                 row.winPct = r.real(at + 3);
+                 row.stats.lowestMove = optionalInt(r, at + 4);
+                 row.stats.lowestGameTime = optionalInt(r, at + 5);
+                 before.emplace(StatsKey{r.text(kFirstStatsColumn), r.text(kFirstStatsColumn - 1)}, row);
+               });
+  std::map<StatsKey, Stats> stats;
+  for (const auto& [key, row] : before) stats.emplace(key, row.stats);
 
-  std::set<StatsKey> dirtyStats;
+  // The update bonuses that may have been given before: one read for the whole batch.
+  std::set<std::pair<std::string, std::string>> givenAwards;
+  {
+    std::vector<std::vector<SqlValue>> keys;
+    for (const UpdateJob* j : jobs) {
+      if (!j->body.version) continue;
+      const auto p = players.find(j->id);
+      if (p != players.end() && p->second.storedVersion == j->body.version) continue;
+      keys.push_back({j->id, "update:" + *j->body.version});
+    }
+    selectJoined(c, "SELECT a.unique_id, a.award FROM",
+                 " JOIN awards a ON a.unique_id = v.column1 AND a.award = v.column2", {}, keys,
+                 [&](const SqlRow& r) { givenAwards.emplace(r.text(0), r.text(1)); });
+  }
+
+  std::set<StatsKey> dirtyStats, dirtyRecords;
   std::set<std::pair<std::string, std::string>> newAwards;
 
   for (UpdateJob* job : jobs) {
@@ -192,10 +199,13 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
       const Stats now = merged(was, body);
       if (period == &P.week) weekBefore = was;
       if (period == &life) lifeBefore = was;
+      const bool counters = was.points != now.points || was.wins != now.wins || was.played != now.played;
+      const bool records = was.lowestMove != now.lowestMove || was.lowestGameTime != now.lowestGameTime;
       // A period row appears once the player did something in it; the lifetime row always.
-      if (it == stats.end() ? (period == &life || !sameStats(was, now)) : !sameStats(was, now)) {
+      if (counters || records || (it == stats.end() && period == &life)) {
         stats[key] = now;
         dirtyStats.insert(key);
+        if (records) dirtyRecords.insert(key);
       }
     }
     const auto lifeNow = stats.find({life, id});
@@ -216,9 +226,7 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
     // The first sync with a version never sent before; the very first version earns nothing.
     if (body.version && body.version != p.version) {
       const std::pair<std::string, std::string> award{id, "update:" + *body.version};
-      const bool given = body.version == p.storedVersion || newAwards.count(award) ||
-                         !c.run("SELECT 1 FROM awards WHERE unique_id = ? AND award = ?", {award.first, award.second})
-                              .rows.empty();
+      const bool given = body.version == p.storedVersion || newAwards.count(award) || givenAwards.count(award);
       if (!given) {
         newAwards.insert(award);
         if (p.version && s.updateBonusWildCards > 0)
@@ -279,17 +287,29 @@ void applyUpdates(Connection& c, const ServerSettings& s, const Today& t, const 
              "checked_week = excluded.checked_week, checked_month = excluded.checked_month, "
              "checked_year = excluded.checked_year, updated = excluded.updated, country_code = excluded.country_code");
 
+  CountChanges counts;
   rows.clear();
   for (const StatsKey& key : dirtyStats) {
     const Stats& st = stats[key];
-    rows.insert(rows.end(), {key.first, key.second, st.points, st.wins, st.played, nullable(st.lowestMove),
-                             nullable(st.lowestGameTime), winPercentage(st.wins, st.played)});
+    const double pct = winPercentage(st.wins, st.played);
+    rows.insert(rows.end(), {key.first, key.second, st.points, st.wins, st.played, pct});
+    const auto was = before.find(key);
+    counts.move(key.first, was == before.end() ? std::nullopt : std::optional(was->second),
+                BoardRowValues{st, pct}, s.winPercentageMinGames);
   }
-  insertRows(c, "INSERT INTO stats (period, unique_id, points, wins, played, lowest_move, lowest_game_time, win_pct)", 8,
-             rows,
+  insertRows(c, "INSERT INTO stats (period, unique_id, points, wins, played, win_pct)", 6, rows,
              " ON CONFLICT (period, unique_id) DO UPDATE SET points = excluded.points, wins = excluded.wins, "
-             "played = excluded.played, lowest_move = excluded.lowest_move, "
-             "lowest_game_time = excluded.lowest_game_time, win_pct = excluded.win_pct");
+             "played = excluded.played, win_pct = excluded.win_pct");
+
+  rows.clear();
+  for (const StatsKey& key : dirtyRecords) {
+    const Stats& st = stats[key];
+    rows.insert(rows.end(), {key.first, key.second, nullable(st.lowestMove), nullable(st.lowestGameTime)});
+  }
+  insertRows(c, "INSERT INTO records (period, unique_id, lowest_move, lowest_game_time)", 4, rows,
+             " ON CONFLICT (period, unique_id) DO UPDATE SET lowest_move = excluded.lowest_move, "
+             "lowest_game_time = excluded.lowest_game_time");
+  counts.write(c);
 
   rows.clear();
   for (const auto& [id, award] : newAwards) rows.insert(rows.end(), {id, award});

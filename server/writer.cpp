@@ -2,11 +2,34 @@
 
 #include <cstdio>
 
+#include "server/board_counts.h"
 #include "server/store.h"
 
 namespace qserver {
 
+namespace {
+
+void reportRecount(std::int64_t rows, const char* what) {
+  if (rows > 0)
+    std::fprintf(stderr, "quindle-server: counted %s of %lld leaderboard rows again\n", what,
+                 static_cast<long long>(rows));
+}
+
+}  // namespace
+
 Writer::Writer(Database& db, Clock clock) : db_(db), clock_(std::move(clock)), conn_(db.connect()) {
+  // The boards' counts are made before the first request, e.g. after an upgrade.
+  Connection& c = *conn_;
+  c.beginWrite();
+  try {
+    const ServerSettings settings = loadSettings(c);
+    reportRecount(prepareCounts(c, settings.winPercentageMinGames), "the buckets");
+    c.commit();
+    countedFor_ = settings.winPercentageMinGames;
+  } catch (...) {
+    c.rollback();
+    throw;
+  }
   thread_ = std::thread([this] { loop(); });
 }
 
@@ -68,6 +91,13 @@ void Writer::runBatch(std::vector<Pending>& batch) {
     if (!c.reconnect()) throw StorageError("the database cannot be reached");
     c.beginWrite();
     const ServerSettings settings = loadSettings(c);
+    // The minimum of games changed since the counts were made (or a batch failed since): the
+    // win-percentage counts are made again before this batch changes them.
+    const std::int64_t minGames = settings.winPercentageMinGames;
+    if (countedFor_ != minGames) {
+      countedFor_.reset();
+      reportRecount(prepareCounts(c, minGames), "the win-percentage buckets");
+    }
     std::vector<UpdateJob*> updates;
     for (size_t i = 0; i < batch.size(); ++i) {
       if (batch[i].update) {
@@ -86,8 +116,13 @@ void Writer::runBatch(std::vector<Pending>& batch) {
         c.run("RELEASE SAVEPOINT job");
       }
     }
-    if (!updates.empty()) {
-      c.run("SAVEPOINT updates");
+    // Updates alone in their batch need no savepoint: if they fail, all of the batch fails. Else
+    // a savepoint keeps the other jobs when the updates fail.
+    const bool alone = updates.size() == batch.size();
+    if (!updates.empty() && alone) {
+      applyUpdates(c, settings, clock_(), updates);
+    } else if (!updates.empty()) {
+      c.defer("SAVEPOINT updates");
       try {
         applyUpdates(c, settings, clock_(), updates);
         c.run("RELEASE SAVEPOINT updates");
@@ -100,8 +135,10 @@ void Writer::runBatch(std::vector<Pending>& batch) {
       }
     }
     c.commit();
+    countedFor_ = minGames;
   } catch (const std::exception& e) {
     c.rollback();
+    countedFor_.reset();
     failAll(e.what());
     return;
   }

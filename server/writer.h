@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,6 +56,9 @@ class Writer {
   Database& db_;
   Clock clock_;
   std::unique_ptr<Connection> conn_;
+  // The minimum of games the boards' counts were made for, as last committed; empty: to be
+  // read again from the database.
+  std::optional<std::int64_t> countedFor_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Pending> queue_;

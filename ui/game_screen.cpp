@@ -90,12 +90,8 @@ GamePlay::GamePlay(int) {
     popups_.park(popup::kNewGameOptions, popup::kOutOfSightAt);
     popups_.park(popup::kSignIn, popup::kOutOfSightAt);
   }
-  // 9. A saved game is offered first.
-  if (!gc->getBoolForKey("isGameReset", true)) {
-    popups_.show(popup::kContinueSavedGame);
-    popups_.park(popup::kNewGameOptions, popup::kOutOfSightAt);
-    popups_.park(popup::kSignIn, popup::kOutOfSightAt);
-  }
+  // 9. A saved game is offered first, if it can be restored.
+  offerSavedGame();
   // A reward of an app update or a board's place is announced first, once the first run is
   // over; the options and the sign-in wait out of sight until it is acknowledged.
   if (!gc->getBoolForKey("isFirst", true) && announcePendingBonus()) {

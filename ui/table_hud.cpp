@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/action.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "game/game_play.h"
+#include "game/table_constants.h"
 #include "ui/ui_style.h"
 
 using namespace engine;
@@ -36,6 +38,20 @@ void GamePlay::addSaveButton() {
   save->setName("btnSaveGame");
   save->setPosition(screenPoint(280, -360));
   save->setScale(0.8f);
+}
+
+void GamePlay::showSaveNotice(bool saved) {
+  if (Node* old = board_->getChildByName("saveNotice")) old->removeFromParent();
+  auto* notice = board_->addChild(
+      Label::createWithTTF(saved ? "Game Saved" : "The game could not be saved", Label::kDefaultFont, 26), 2,
+      std::string("saveNotice"));
+  notice->setTextColor(Color4B{255, 255, 255, 255});
+  notice->enableOutline(Color4B{0, 0, 0, 160}, 2);
+  notice->setHorizontalAlignment(TextHAlignment::Right);
+  notice->setAnchorPoint({1.0f, 0.5f});
+  notice->setPosition(screenPoint(340, -310));
+  notice->runAction(Sequence::create(DelayTime::create(table::kSaveNoticeTime), FadeOut::create(table::kSaveNoticeFade),
+                                     RemoveSelf::create()));
 }
 
 std::vector<Node*> GamePlay::addWildCardGroup() {

@@ -2,11 +2,15 @@
 //   1. 200 clients at once, each sending 50 updates with a leaderboard read after each one;
 //      prints requests and updates per second and the latencies, and checks that the server's
 //      sums equal the sums sent (no update lost).
-//   2. Leaderboard reads over 100,000 players, for each kind, lifetime and week.
+//   2. Leaderboard reads over 100,000 players, for each kind, lifetime and week; then the load
+//      of 1. again among them.
 // SQLite syncs every commit (WAL, synchronous = FULL); PostgreSQL runs in a throwaway durable
 // cluster (fsync on). Build without sanitizers for real figures:
 //   cmake -S . -B build/bench -DQUINDLE_TESTS=OFF && cmake --build build/bench --target bench_server
 //   build/bench/bin/bench_server [--storage sqlite|postgresql] [--clients N] [--updates N] [--players N]
+//                                [--postgres URL]   (an existing cluster instead of a throwaway one)
+//                                [--rate N]   (N updates a second offered in all, paced; latencies
+//                                              from each update's due time)
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -24,8 +28,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "server/board_counts.h"
 #include "server/calendar.h"
 #include "server/rules.h"
+#include "server/settings.h"
 #include "server/storage/database.h"
 #include "tests/support/server_process.h"
 
@@ -40,6 +46,10 @@ struct Config {
   int clients = 200;
   int updates = 50;
   int players = 100000;
+  std::string postgres;  // an existing cluster instead of a throwaway one
+  // Updates a second offered by all clients together, each client's spread evenly; 0: each
+  // client sends as soon as its previous answer came (the server's most).
+  double rate = 0;
 };
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -49,6 +59,21 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
   return v[i];
+}
+
+// The machine's load average over the last 1, 5 and 15 minutes: the figures mean little
+// without it on a shared machine.
+std::string loadAverage() {
+  char buf[64] = {};
+  FILE* f = std::fopen("/proc/loadavg", "r");
+  if (!f) return "unknown";
+  const bool ok = std::fscanf(f, "%63[0-9. ]", buf) == 1;
+  std::fclose(f);
+  std::string s = ok ? buf : "unknown";
+  // The first three fields only.
+  size_t at = 0;
+  for (int i = 0; i < 3 && at != std::string::npos; ++i) at = s.find(' ', at + 1);
+  return at == std::string::npos ? s : s.substr(0, at);
 }
 
 httplib::Headers frame(const ServerProcess& s) { return {{"X-AUTH-KEY", s.accessKey()}}; }
@@ -77,6 +102,7 @@ bool load(const ServerProcess& server, const Config& cfg) {
   std::condition_variable open;
   bool go = false;
   int ready = 0;
+  Clock::time_point start;
 
   const char* kinds[] = {"normal", "lowest_move", "lowest_game_time", "game_win_percentage"};
   std::vector<std::thread> threads;
@@ -84,6 +110,9 @@ bool load(const ServerProcess& server, const Config& cfg) {
     threads.emplace_back([&, c] {
       httplib::Client http(server.host(), server.port());
       http.set_keep_alive(true);
+      // As the game's libcurl does: with Nagle's algorithm the body of each POST, written after
+      // its headers, waits for the server's delayed acknowledgement (about 40 ms).
+      http.set_tcp_nodelay(true);
       http.set_read_timeout(60);
       const std::string id = "load-" + std::to_string(c);
       std::mt19937 rng(static_cast<unsigned>(c));
@@ -95,6 +124,14 @@ bool load(const ServerProcess& server, const Config& cfg) {
         open.wait(lock, [&] { return go; });
       }
       for (int u = 0; u < cfg.updates; ++u) {
+        // At a rate, an update is due at its time and its latency counts from then, also when
+        // the client is late because the answers before it were.
+        Clock::time_point due = Clock::now();
+        if (cfg.rate > 0) {
+          due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                            (static_cast<double>(u) * cfg.clients + c) / cfg.rate));
+          std::this_thread::sleep_until(due);
+        }
         char body[256];
         if (u % 2 == 0) {
           const int points = static_cast<int>(rng() % 1000) + 1;
@@ -110,14 +147,13 @@ bool load(const ServerProcess& server, const Config& cfg) {
           std::snprintf(body, sizeof body, "{\"total_game_played\":%d,\"v_no\":\"%s\"}", 1, "1.0");
           s.played += 1;
         }
-        Clock::time_point t = Clock::now();
         auto r = http.Post(("/user/update/" + id).c_str(), frame(server), body, "application/json");
-        updateMs[static_cast<size_t>(c)].push_back(msSince(t));
+        updateMs[static_cast<size_t>(c)].push_back(msSince(due));
         if (!r || r->status != 200) ++failures;
 
         const std::string query = "/user/leaderboard/" + id + "?v_no=1.0&type=" + kinds[u % 4] +
                                   (u % 8 < 4 ? "&sub_type=lifetime" : "&sub_type=year&year=2026") + "&page=1&records=10";
-        t = Clock::now();
+        const Clock::time_point t = Clock::now();
         auto b = http.Get(query.c_str(), frame(server));
         readMs[static_cast<size_t>(c)].push_back(msSince(t));
         if (!b || b->status != 200) ++failures;
@@ -128,8 +164,8 @@ bool load(const ServerProcess& server, const Config& cfg) {
     std::unique_lock<std::mutex> lock(gate);
     open.wait(lock, [&] { return ready == cfg.clients; });
     go = true;
+    start = Clock::now();
   }
-  const Clock::time_point start = Clock::now();
   open.notify_all();
   for (auto& t : threads) t.join();
   const double seconds = msSince(start) / 1000.0;
@@ -158,7 +194,9 @@ bool load(const ServerProcess& server, const Config& cfg) {
   }
 
   const double updates = static_cast<double>(up.size());
-  std::printf("  %d clients x %d updates, a leaderboard read after each: %.2f s\n", cfg.clients, cfg.updates, seconds);
+  std::printf("  %d clients x %d updates, a leaderboard read after each", cfg.clients, cfg.updates);
+  if (cfg.rate > 0) std::printf(", %.0f updates/s offered", cfg.rate);
+  std::printf(": %.2f s\n", seconds);
   std::printf("  requests/s %8.0f   updates/s %8.0f   (failed requests: %d)\n", static_cast<double>(all.size()) / seconds,
               updates / seconds, failures.load());
   std::printf("  update  p50 %6.2f ms   p99 %6.2f ms   max %7.2f ms\n", percentile(up, 0.5), percentile(up, 0.99),
@@ -167,6 +205,7 @@ bool load(const ServerProcess& server, const Config& cfg) {
               percentile(rd, 1.0));
   std::printf("  all     p99 %6.2f ms\n", percentile(all, 0.99));
   std::printf("  players whose server sums differ from the sums sent: %d of %d\n", lost, cfg.clients);
+  std::printf("  machine load average %s\n", loadAverage().c_str());
   return lost == 0 && failures == 0;
 }
 
@@ -189,9 +228,9 @@ bool populate(const std::string& url, int players, const qserver::Date& today) {
     c->beginWrite();
     std::string psql =
         "INSERT INTO players (unique_id, name, wild_card, level, day_points, created, updated) VALUES ";
-    std::string ssql =
-        "INSERT INTO stats (period, unique_id, points, wins, played, lowest_move, lowest_game_time, win_pct) VALUES ";
-    std::vector<qserver::SqlValue> pp, sp;
+    std::string ssql = "INSERT INTO stats (period, unique_id, points, wins, played, win_pct) VALUES ";
+    std::string rsql = "INSERT INTO records (period, unique_id, lowest_move, lowest_game_time) VALUES ";
+    std::vector<qserver::SqlValue> pp, sp, rp;
     for (int i = 0; i < n; ++i) {
       const std::string id = "crowd-" + std::to_string(from + i);
       psql += i ? ", (?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?)";
@@ -204,20 +243,41 @@ bool populate(const std::string& url, int players, const qserver::Date& today) {
       for (int k = 0; k < 2; ++k) {
         const std::int64_t w = k ? wins / 4 : wins;
         const std::int64_t g = k ? std::max<std::int64_t>(1, played / 4) : played;
-        ssql += (i || k) ? ", (?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?)";
-        sp.insert(sp.end(), {periods[k], id, k ? points / 4 : points, w, g,
-                             w ? qserver::SqlValue{60 + rnd(300)} : qserver::SqlValue{},
-                             w ? qserver::SqlValue{90 + rnd(900)} : qserver::SqlValue{},
-                             qserver::winPercentage(w, g)});
+        ssql += sp.empty() ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+        sp.insert(sp.end(), {periods[k], id, k ? points / 4 : points, w, g, qserver::winPercentage(w, g)});
+        if (!w) continue;
+        const std::int64_t moves = 60 + rnd(300);
+        const std::int64_t seconds = 90 + rnd(900);
+        rsql += rp.empty() ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+        rp.insert(rp.end(), {periods[k], id, moves, seconds});
       }
     }
     c->run(psql, pp);
     c->run(ssql, sp);
+    if (!rp.empty()) c->run(rsql, rp);
     c->commit();
   }
+  // Written behind the server's back, so the boards' counts are made again, as a server does at
+  // its start after an upgrade.
+  const auto t0 = Clock::now();
+  c->beginWrite();
+  const std::int64_t rows = qserver::recountBoards(*c, qserver::ServerSettings{}.winPercentageMinGames, false);
+  c->commit();
+  std::printf("  the boards' counts made from %lld rows in %.2f s\n", static_cast<long long>(rows),
+              msSince(t0) / 1000.0);
   // As autovacuum would have by the time such a crowd has played: PostgreSQL counts from the
   // index alone only where its visibility map says so.
-  if (url.starts_with("postgres")) c->run("VACUUM ANALYZE");
+  if (url.starts_with("postgres")) {
+    c->run("VACUUM ANALYZE");
+    // And those rows long on disk: without this the load below starts while the system still
+    // writes out the hundreds of megabytes just loaded, and each commit's sync waits behind
+    // them (half a second a commit was seen). Needs a superuser; elsewhere it is left out.
+    try {
+      c->run("CHECKPOINT");
+    } catch (const qserver::StorageError& e) {
+      std::printf("  (no CHECKPOINT: %s)\n", e.what());
+    }
+  }
   return true;
 }
 
@@ -265,6 +325,7 @@ bool boards(const ServerProcess& server, int players) {
     }
   }
   std::printf("  slowest board p99 %.2f ms (goal: under 20 ms)\n", worstP99);
+  std::printf("  machine load average %s\n", loadAverage().c_str());
   return ok;
 }
 
@@ -300,12 +361,16 @@ int main(int argc, char** argv) {
     else if (a == "--clients") cfg.clients = std::atoi(argv[i + 1]);
     else if (a == "--updates") cfg.updates = std::atoi(argv[i + 1]);
     else if (a == "--players") cfg.players = std::atoi(argv[i + 1]);
+    else if (a == "--postgres") cfg.postgres = argv[i + 1];
+    else if (a == "--rate") cfg.rate = std::atof(argv[i + 1]);
   }
   bool ok = true;
   for (const std::string& storage : cfg.storages) {
     std::printf("%s\n", storage.c_str());
     Cluster cluster;
-    if (storage == "postgresql") {
+    if (storage == "postgresql" && !cfg.postgres.empty()) {
+      setenv("QUINDLE_TEST_POSTGRES", cfg.postgres.c_str(), 1);
+    } else if (storage == "postgresql") {
       if (!cluster.start()) {
         std::fprintf(stderr, "bench: no PostgreSQL cluster\n");
         return 1;
@@ -333,6 +398,9 @@ int main(int argc, char** argv) {
         return 1;
       }
       ok = boards(server, cfg.players) && ok;
+      // Updates where the boards are long: every answer's place is counted among them.
+      std::printf("  the same load among those %d players:\n", cfg.players);
+      ok = load(server, cfg) && ok;
       server.stop();
     }
   }

@@ -49,14 +49,22 @@ class Connection {
   SqlResult run(std::string_view sql, std::initializer_list<SqlValue> params) {
     return execute(sql, std::span<const SqlValue>(params.begin(), params.size()));
   }
+  // A statement whose result is not wanted. A backend that pays a round trip for each
+  // statement (PostgreSQL) holds it and sends it with the next one that runs, in one round
+  // trip; that one throws when a held statement failed, and nothing after the failure ran.
+  // Hold only statements with small results: a held one's rows wait until the send is done.
+  void defer(std::string_view sql, std::span<const SqlValue> params = {}) { hold(sql, params); }
+  void defer(std::string_view sql, std::initializer_list<SqlValue> params) {
+    hold(sql, std::span<const SqlValue>(params.begin(), params.size()));
+  }
 
   // A write transaction excludes every other writer of the same database, in this process or
-  // another, until commit or rollback.
+  // another, until commit or rollback. Both begins may be held like defer().
   virtual void beginWrite() = 0;
   // A read transaction sees one consistent state of the database.
   virtual void beginRead() = 0;
   void commit() { run("COMMIT"); }
-  // Never throws: it is called while unwinding from a failure.
+  // Never throws: it is called while unwinding from a failure. Drops held statements.
   virtual void rollback() noexcept = 0;
   // Brings back a connection that the database dropped (a restarted server); false when it
   // cannot be reached.
@@ -64,6 +72,7 @@ class Connection {
 
  protected:
   virtual SqlResult execute(std::string_view sql, std::span<const SqlValue> params) = 0;
+  virtual void hold(std::string_view sql, std::span<const SqlValue> params) { execute(sql, params); }
 };
 
 class Database {
@@ -84,6 +93,6 @@ std::unique_ptr<Database> openDatabase(std::string_view url, std::string& error)
 // Creates the schema or brings it up to date. Throws StorageError, also when the database was
 // made by a newer server.
 void migrate(Database& db);
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 }  // namespace qserver

@@ -57,14 +57,12 @@ class PgResult {
   PGresult* r_;
 };
 
-class PostgresConnection final : public Connection {
- public:
-  explicit PostgresConnection(const std::string& url) : url_(url) { open(); }
-  ~PostgresConnection() override { PQfinish(conn_); }
+// The parameters of one statement as libpq takes them: text, NULL as a null pointer.
+struct Bound {
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
 
-  SqlResult execute(std::string_view sql, std::span<const SqlValue> params) override {
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> values(params.size(), nullptr);
+  explicit Bound(std::span<const SqlValue> params) : texts(params.size()), values(params.size(), nullptr) {
     for (size_t i = 0; i < params.size(); ++i) {
       if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
         texts[i] = std::to_string(*n);
@@ -79,81 +77,181 @@ class PostgresConnection final : public Connection {
       }
       values[i] = texts[i].c_str();
     }
+  }
+  int count() const { return static_cast<int>(values.size()); }
+};
 
+// Transaction control and schema statements: nothing to bind, nothing worth preparing.
+bool unprepared(std::string_view sql, std::span<const SqlValue> params) {
+  return params.empty() && !sql.starts_with("SELECT") && !sql.starts_with("INSERT") && !sql.starts_with("UPDATE") &&
+         !sql.starts_with("DELETE");
+}
+
+SqlResult resultOf(PGresult* raw) {
+  SqlResult result;
+  const int rows = PQntuples(raw);
+  const int columns = PQnfields(raw);
+  result.rows.reserve(static_cast<size_t>(rows));
+  for (int i = 0; i < rows; ++i) {
+    SqlRow row;
+    row.cells.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      if (PQgetisnull(raw, i, c)) {
+        row.cells.emplace_back(std::monostate{});
+        continue;
+      }
+      const char* v = PQgetvalue(raw, i, c);
+      const int len = PQgetlength(raw, i, c);
+      switch (PQftype(raw, c)) {
+        case kInt2:
+        case kInt4:
+        case kInt8: {
+          std::int64_t n = 0;
+          std::from_chars(v, v + len, n);
+          row.cells.emplace_back(n);
+          break;
+        }
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+          row.cells.emplace_back(std::strtod(v, nullptr));
+          break;
+        case kBool:
+          row.cells.emplace_back(std::int64_t{v[0] == 't' ? 1 : 0});
+          break;
+        default:
+          row.cells.emplace_back(std::string(v, static_cast<size_t>(len)));
+      }
+    }
+    result.rows.push_back(std::move(row));
+  }
+  const char* changed = PQcmdTuples(raw);
+  if (changed && *changed) result.changes = std::strtoll(changed, nullptr, 10);
+  return result;
+}
+
+bool succeeded(PGresult* r) {
+  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+class PostgresConnection final : public Connection {
+ public:
+  explicit PostgresConnection(const std::string& url) : url_(url) { open(); }
+  ~PostgresConnection() override { PQfinish(conn_); }
+
+  SqlResult execute(std::string_view sql, std::span<const SqlValue> params) override {
+    if (!held_.empty()) return pipelined(sql, params);
+    const Bound bound(params);
     PGresult* raw = nullptr;
-    if (params.empty() && !sql.starts_with("SELECT") && !sql.starts_with("INSERT") && !sql.starts_with("UPDATE") &&
-        !sql.starts_with("DELETE")) {
-      // Transaction control and schema statements: nothing to bind, nothing worth preparing.
+    if (unprepared(sql, params)) {
       raw = PQexec(conn_, std::string(sql).c_str());
     } else {
-      const std::string& name = prepare(sql, static_cast<int>(params.size()));
-      raw = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+      const std::string& name = prepare(sql, bound.count());
+      raw = PQexecPrepared(conn_, name.c_str(), bound.count(), bound.values.data(), nullptr, nullptr, 0);
     }
     PgResult r(raw);
-    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-      throw StorageError("postgresql: " + firstLine(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_)));
-
-    SqlResult result;
-    const int rows = PQntuples(raw);
-    const int columns = PQnfields(raw);
-    result.rows.reserve(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
-      SqlRow row;
-      row.cells.reserve(static_cast<size_t>(columns));
-      for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(raw, i, c)) {
-          row.cells.emplace_back(std::monostate{});
-          continue;
-        }
-        const char* v = PQgetvalue(raw, i, c);
-        const int len = PQgetlength(raw, i, c);
-        switch (PQftype(raw, c)) {
-          case kInt2:
-          case kInt4:
-          case kInt8: {
-            std::int64_t n = 0;
-            std::from_chars(v, v + len, n);
-            row.cells.emplace_back(n);
-            break;
-          }
-          case kFloat4:
-          case kFloat8:
-          case kNumeric:
-            row.cells.emplace_back(std::strtod(v, nullptr));
-            break;
-          case kBool:
-            row.cells.emplace_back(std::int64_t{v[0] == 't' ? 1 : 0});
-            break;
-          default:
-            row.cells.emplace_back(std::string(v, static_cast<size_t>(len)));
-        }
-      }
-      result.rows.push_back(std::move(row));
-    }
-    const char* changed = PQcmdTuples(raw);
-    if (changed && *changed) result.changes = std::strtoll(changed, nullptr, 10);
-    return result;
+    if (!succeeded(raw)) throw StorageError("postgresql: " + firstLine(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_)));
+    return resultOf(raw);
   }
 
   void beginWrite() override {
-    run("BEGIN");
+    defer("BEGIN");
     // Serialises writers of this schema across processes, as SQLite's BEGIN IMMEDIATE does.
-    run("SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+    defer("SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
   }
-  void beginRead() override { run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+  void beginRead() override { defer("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
   void rollback() noexcept override {
+    held_.clear();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
   }
 
   bool reconnect() override {
-    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    if (PQstatus(conn_) == CONNECTION_OK && !broken_) return true;
     prepared_.clear();
+    held_.clear();
+    broken_ = false;
     PQreset(conn_);
     return PQstatus(conn_) == CONNECTION_OK;
   }
 
+ protected:
+  void hold(std::string_view sql, std::span<const SqlValue> params) override {
+    held_.push_back({std::string(sql), std::vector<SqlValue>(params.begin(), params.end())});
+  }
+
  private:
+  struct Held {
+    std::string sql;
+    std::vector<SqlValue> params;
+  };
+
+  // The held statements and this one in one pipeline: sent together, then the results read in
+  // order. Only this one's rows are kept.
+  SqlResult pipelined(std::string_view sql, std::span<const SqlValue> params) {
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    held.push_back({std::string(sql), std::vector<SqlValue>(params.begin(), params.end())});
+
+    // What each command sent answers: a statement's rows, or a new prepared statement.
+    struct Sent {
+      bool last = false;
+      const std::string* prepares = nullptr;  // the SQL whose name was sent for preparing
+      std::string name;
+    };
+    std::vector<Sent> sent;
+    std::unordered_map<std::string, std::string> preparing;
+    bool ok = PQenterPipelineMode(conn_) == 1;
+    for (size_t i = 0; ok && i < held.size(); ++i) {
+      const Held& h = held[i];
+      const Bound bound(h.params);
+      if (unprepared(h.sql, h.params)) {
+        ok = PQsendQueryParams(conn_, h.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+      } else {
+        const std::string* name = nullptr;
+        if (auto it = prepared_.find(h.sql); it != prepared_.end()) name = &it->second;
+        if (auto it = preparing.find(h.sql); !name && it != preparing.end()) name = &it->second;
+        if (!name) {
+          auto [at, added] = preparing.emplace(h.sql, "q" + std::to_string(++names_));
+          name = &at->second;
+          ok = PQsendPrepare(conn_, name->c_str(), numberPlaceholders(h.sql).c_str(), bound.count(), nullptr) == 1;
+          sent.push_back({false, &at->first, *name});
+        }
+        ok = ok && PQsendQueryPrepared(conn_, name->c_str(), bound.count(), bound.values.data(), nullptr, nullptr, 0) == 1;
+      }
+      if (ok) sent.push_back({i + 1 == held.size(), nullptr, {}});
+    }
+    ok = ok && PQpipelineSync(conn_) == 1;
+    if (!ok) {
+      // Nothing sensible can follow a send that failed half way; start afresh next time.
+      broken_ = true;
+      throw StorageError("postgresql: " + firstLine(PQerrorMessage(conn_)));
+    }
+
+    std::string error;
+    SqlResult result;
+    for (const Sent& s : sent) {
+      while (PGresult* raw = PQgetResult(conn_)) {
+        PgResult r(raw);
+        if (!succeeded(raw)) {
+          if (error.empty() && PQresultStatus(raw) != PGRES_PIPELINE_ABORTED)
+            error = firstLine(PQresultErrorMessage(raw));
+        } else if (s.prepares) {
+          prepared_.emplace(*s.prepares, s.name);
+        } else if (s.last) {
+          result = resultOf(raw);
+        }
+      }
+    }
+    PgResult sync(PQgetResult(conn_));
+    if (!sync.get() || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || PQexitPipelineMode(conn_) != 1) {
+      broken_ = true;
+      if (error.empty()) error = firstLine(PQerrorMessage(conn_));
+    }
+    if (!error.empty()) throw StorageError("postgresql: " + error);
+    return result;
+  }
+
   void open() {
     conn_ = PQconnectdb(url_.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {
@@ -170,7 +268,7 @@ class PostgresConnection final : public Connection {
   const std::string& prepare(std::string_view sql, int params) {
     auto it = prepared_.find(std::string(sql));
     if (it != prepared_.end()) return it->second;
-    std::string name = "q" + std::to_string(prepared_.size() + 1);
+    std::string name = "q" + std::to_string(++names_);
     PgResult r(PQprepare(conn_, name.c_str(), numberPlaceholders(sql).c_str(), params, nullptr));
     if (!r.get() || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
       throw StorageError("postgresql: " + firstLine(r.get() ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
@@ -180,6 +278,9 @@ class PostgresConnection final : public Connection {
   std::string url_;
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;
+  int names_ = 0;  // names given to prepared statements, also to those that failed
+  std::vector<Held> held_;
+  bool broken_ = false;  // a pipeline went wrong half way: reset before the next use
 };
 
 // The address with its password (in the user part or as a parameter) replaced by "***".

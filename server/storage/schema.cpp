@@ -5,13 +5,21 @@ namespace qserver {
 // players: who a player is and what the game keeps for them (settings NULL until sent);
 //   checked_* name the last closed week, month and year whose place bonuses were looked at.
 // stats: one row per player and period ("life", "y2026", "m2026-03", "w2026-03-09" for the week
-//   starting that Monday); lowest_* are NULL until a won game reports them; win_pct is kept
-//   beside wins and played so that the win-percentage board has an index.
+//   starting that Monday); win_pct is kept beside wins and played so that the win-percentage
+//   board has an index.
+// Step 2: players.country_code, the player's country (two letters, upper case) for the flag of
+//   their leaderboard rows; NULL until a game sends one.
+// records (step 3): fewest moves and fastest time of a player in a period, NULL until a won
+//   game reports them. Apart from stats since they seldom change: on PostgreSQL every new row
+//   version is written into each index of its table, and the two boards' indexes need not be
+//   for every game played.
+// board_counts (step 3): how many rows of each board (period, kind) fall in each bucket of
+//   values; a rank adds those ahead instead of counting the rows (server/board_counts.h).
+//   board_count_basis names the minimum of games the win-percentage counts hold; without its
+//   row nothing is counted yet.
 // awards: one-time rewards already given ("update:1.2": the first sync with that version).
 // notifications: messages for a player; seen once the game fetched them.
 // server_settings: the settings an administrator changed; the rest keep their defaults.
-// Step 2: players.country_code, the player's country (two letters, upper case) for the flag of
-//   their leaderboard rows; NULL until a game sends one.
 std::vector<std::string> schemaSteps(const std::string& idColumn) {
   return {
       R"sql(
@@ -75,6 +83,34 @@ CREATE TABLE server_settings (
 )
 )sql",
       "ALTER TABLE players ADD COLUMN country_code TEXT",
+      R"sql(
+CREATE TABLE records (
+  period TEXT NOT NULL,
+  unique_id TEXT NOT NULL,
+  lowest_move BIGINT,
+  lowest_game_time BIGINT,
+  PRIMARY KEY (period, unique_id)
+);
+INSERT INTO records (period, unique_id, lowest_move, lowest_game_time)
+  SELECT period, unique_id, lowest_move, lowest_game_time FROM stats
+  WHERE lowest_move IS NOT NULL OR lowest_game_time IS NOT NULL;
+DROP INDEX stats_by_moves;
+DROP INDEX stats_by_time;
+ALTER TABLE stats DROP COLUMN lowest_move;
+ALTER TABLE stats DROP COLUMN lowest_game_time;
+CREATE INDEX records_by_moves ON records (period, lowest_move, unique_id) WHERE lowest_move IS NOT NULL;
+CREATE INDEX records_by_time ON records (period, lowest_game_time, unique_id) WHERE lowest_game_time IS NOT NULL;
+CREATE TABLE board_counts (
+  period TEXT NOT NULL,
+  board INTEGER NOT NULL,
+  bucket BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (period, board, bucket)
+);
+CREATE TABLE board_count_basis (
+  win_percentage_min_games BIGINT NOT NULL
+)
+)sql",
   };
 }
 

@@ -136,6 +136,11 @@ class SqliteDatabase final : public Database {
 }  // namespace
 
 std::unique_ptr<Database> openSqlite(const std::string& path, std::string& error) {
+  // SQLite's allocation statistics take one process-wide mutex for every allocation, which the
+  // request threads' connections then queue on; nothing here reads them. Only possible before
+  // SQLite's first use, and harmless to try again.
+  static const bool noStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)noStatistics;
   if (path.empty() || path == ":memory:" || path.starts_with("file:")) {
     error = "sqlite: needs the path of a database file";
     return nullptr;

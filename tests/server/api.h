@@ -6,9 +6,11 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "server/storage/database.h"
 #include "tests/support/server_process.h"
 
 namespace server_test {
@@ -155,6 +157,25 @@ inline std::string monthQuery(const char* kind, int year, int month) {
 }
 inline std::string weekQuery(const char* kind, int week, int year) {
   return format("v_no=%s&type=%s&sub_type=%s&week=%d&year=%d&page=1&records=10", "1.0", kind, "week", week, year);
+}
+
+// Makes the database empty, as a server of schema `version` made it: every table dropped, then
+// that server's steps run (the current server's first `version` steps).
+inline void makeSchemaVersion(qserver::Database& db, int version) {
+  auto c = db.connect();
+  for (const char* table : {"board_count_basis", "board_counts", "records", "notifications", "awards", "stats",
+                            "players", "server_settings", "schema_version"})
+    c->run(std::string("DROP TABLE IF EXISTS ") + table);
+  const std::vector<std::string> steps = db.migrations();
+  for (int v = 0; v < version; ++v) {
+    const std::string& step = steps.at(static_cast<size_t>(v));
+    for (size_t from = 0, end; from < step.size(); from = end + 1) {
+      end = std::min(step.find(';', from), step.size());
+      if (step.find_first_not_of(" \t\r\n", from) < end) c->run(step.substr(from, end - from));
+    }
+  }
+  c->run("CREATE TABLE schema_version (version INTEGER NOT NULL)");
+  c->run("INSERT INTO schema_version (version) VALUES (?)", {std::int64_t{version}});
 }
 
 // A server for one test, stopped at its end with a check that it stopped cleanly.

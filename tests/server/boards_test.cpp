@@ -1,5 +1,9 @@
 // Leaderboards: the four kinds with their orderings, the four periods with the game's query
-// forms, the caller's own row, paging, and refused queries.
+// forms, the caller's own row, paging, refused queries, and the rows a first-schema database
+// brings along.
+#include <optional>
+
+#include "server/rules.h"
 #include "tests/server/api.h"
 
 namespace server_test {
@@ -41,6 +45,9 @@ class Boards : public ServerTest {
     for (int g = 0; g < games; ++g) ASSERT_EQ(api().update(id, bodyG(1, "1.0")).status, 200);
     for (int w = 0; w < wins; ++w) ASSERT_EQ(api().update(id, bodyE(pointsPerWin, moves, 1, seconds, 0, "1.0")).status, 200);
   }
+
+  // Opens a database of that older schema version with its rows, and checks them.
+  void upgradeFrom(int version);
 
   void fiveSteadyPlayers() {
     play("a", 10, 8, 625, 110, 200);
@@ -207,6 +214,113 @@ TEST_F(Boards, RefusedQueries) {
     EXPECT_EQ(a.status, c.status) << a.body;
     EXPECT_NE(a.error().find(c.error), std::string::npos) << a.body;
   }
+}
+
+// A database as a server of an older schema left it (version 1, or 2 with the players'
+// countries): fewest moves and fastest time inside the stats rows, no counts behind the places.
+// The rows here are those that server wrote for these games (its update statements, column for
+// column).
+void writeOlderSchema(qserver::Database& db, int version) {
+  makeSchemaVersion(db, version);
+  auto c = db.connect();
+  struct Player {
+    const char* id;
+    const char* name;
+    std::int64_t wildCard;
+  } players[] = {{"a", "Ada", 12}, {"b", "Bo", 3}, {"c", "Cy", 0}};
+  for (const Player& p : players)
+    c->run("INSERT INTO players (unique_id, name, platform, v_no, wild_card, level, day, day_points, setting_theme, "
+           "created, updated, checked_week, checked_month, checked_year) "
+           "VALUES (?, ?, 'Android', '1.0', ?, 1, '2026-03-10', 0, 2, 1773000000, 1773100000, 'w2026-03-02', "
+           "'m2026-02', 'y2025')",
+           {std::string(p.id), std::string(p.name), p.wildCard});
+  if (version >= 2) c->run("UPDATE players SET country_code = 'NZ' WHERE unique_id = 'a'");
+  struct StatsRow {
+    const char* period;
+    const char* id;
+    std::int64_t points, wins, played;
+    std::optional<std::int64_t> moves, seconds;
+  } stats[] = {
+      {"life", "a", 900, 9, 12, 80, 200},     {"life", "b", 500, 2, 20, 60, 300},
+      {"life", "c", 700, 0, 10, {}, {}},      {"w2026-03-09", "a", 300, 1, 2, 85, 210},
+      {"w2026-03-09", "b", 400, 1, 1, 70, 320},
+  };
+  for (const StatsRow& r : stats) {
+    auto nullable = [](std::optional<std::int64_t> v) { return v ? qserver::SqlValue{*v} : qserver::SqlValue{}; };
+    c->run("INSERT INTO stats (period, unique_id, points, wins, played, lowest_move, lowest_game_time, win_pct) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+           {std::string(r.period), std::string(r.id), r.points, r.wins, r.played, nullable(r.moves),
+            nullable(r.seconds), qserver::winPercentage(r.wins, r.played)});
+  }
+  c->run("INSERT INTO awards (unique_id, award) VALUES ('a', 'update:1.0')");
+  c->run("INSERT INTO notifications (unique_id, title, message, created, seen) VALUES ('a', 'Kept', 'Text', 0, 0)");
+  c->run("INSERT INTO server_settings (name, value) VALUES ('app_version', '1.2')");
+}
+
+TEST_F(Boards, AnOlderSchemaDatabaseKeepsItsRowsAndPlaces) {
+  for (int version : {1, 2}) {
+    SCOPED_TRACE("from schema version " + std::to_string(version));
+    upgradeFrom(version);
+  }
+}
+
+void Boards::upgradeFrom(int version) {
+  ASSERT_EQ(server().stop(), 0);
+  std::string error;
+  auto db = qserver::openDatabase(server().database(), error);
+  ASSERT_TRUE(db) << error;
+  writeOlderSchema(*db, version);
+  restartOn("2026-03-11");
+
+  EXPECT_EQ(db->connect()->run("SELECT version FROM schema_version").rows.at(0).integer(0), qserver::kSchemaVersion);
+  EXPECT_EQ(api().version().text("version"), "1.2");
+  ASSERT_EQ(api().notifications("a", false).data().Size(), 1u);
+  struct Case {
+    const char* what;
+    std::string query;
+    const char* member;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"points", lifetimeQuery("normal"), "points", {{"a", 900, 1}, {"c", 700, 2}, {"b", 500, 3}}},
+      {"fewest moves", lifetimeQuery("lowest_move"), "lowest_move", {{"b", 60, 1}, {"a", 80, 2}}},
+      {"fastest", lifetimeQuery("lowest_game_time"), "lowest_game_time", {{"a", 200, 1}, {"b", 300, 2}}},
+      {"win percentage", lifetimeQuery("game_win_percentage"), "game_win_percentage",
+       {{"a", 75, 1}, {"b", 10, 2}, {"c", 0, 3}}},
+      {"week's points", weekQuery("normal", 11, 2026), "points", {{"b", 400, 1}, {"a", 300, 2}}},
+      {"week's fewest moves", weekQuery("lowest_move", 11, 2026), "lowest_move", {{"b", 70, 1}, {"a", 85, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectRows(api().leaderboard("c", c.query), c.member, c.rows);
+  }
+  // The places come from counts the upgrade made of every row (without them each place would
+  // be counted row by row, right but slow).
+  const qserver::SqlResult counted = db->connect()->run(
+      "SELECT board, SUM(players) FROM board_counts WHERE period = 'life' GROUP BY board ORDER BY board");
+  std::string perBoard;
+  for (const auto& r : counted.rows) perBoard += std::to_string(r.integer(0)) + ":" + std::to_string(r.integer(1)) + " ";
+  EXPECT_EQ(perBoard, "0:3 1:2 2:2 3:3 ") << "points, fewest moves, fastest, win percentage";
+  const Answer own = api().leaderboard("c", lifetimeQuery("normal"));
+  EXPECT_EQ(own.data()["user_info"]["rankNum"].GetInt64(), 2) << own.body;
+
+  noBonuses();
+  const Answer a = api().update("a", "{}");
+  EXPECT_EQ(a.text("name"), "Ada");
+  EXPECT_EQ(a.number("points"), 900);
+  EXPECT_EQ(a.number("wild_card"), 12);
+  EXPECT_EQ(a.number("rankNum"), 1);
+  EXPECT_EQ(a.text("country_code"), version >= 2 ? "NZ" : "");
+  // New records of an upgraded player go on the boards beside the old ones.
+  const Answer c = api().update("c", bodyE(100, 65, 1, 250, 0, "1.0"));
+  EXPECT_EQ(c.number("points"), 800);
+  EXPECT_EQ(c.number("rankNum"), 2);
+  expectRows(api().leaderboard("c", lifetimeQuery("lowest_move")), "lowest_move",
+             {{"b", 60, 1}, {"c", 65, 2}, {"a", 80, 3}});
+  expectRows(api().leaderboard("c", lifetimeQuery("lowest_game_time")), "lowest_game_time",
+             {{"a", 200, 1}, {"c", 250, 2}, {"b", 300, 3}});
+  const Answer week = api().leaderboard("c", weekQuery("normal", 11, 2026));
+  expectRows(week, "points", {{"b", 400, 1}, {"a", 300, 2}, {"c", 100, 3}});
+  EXPECT_EQ(week.data()["user_info"]["rankNum"].GetInt64(), 3) << week.body;
 }
 
 }  // namespace

@@ -34,12 +34,15 @@ TEST_F(Lifecycle, ADatabaseOfANewerServerIsLeftAlone) {
 
 // A database of the first schema (no countries yet) is brought up to date and keeps its records.
 TEST_F(Lifecycle, AnOlderDatabaseIsBroughtUpToDate) {
-  ASSERT_EQ(api().update("p", bodyA(700, 0, "1.0", 0, 0)).status, 200);
+  ASSERT_EQ(server().stop(), 0);
   std::string error;
   auto db = qserver::openDatabase(server().database(), error);
   ASSERT_TRUE(db) << error;
-  db->connect()->run("ALTER TABLE players DROP COLUMN country_code");
-  db->connect()->run("UPDATE schema_version SET version = 1");
+  makeSchemaVersion(*db, 1);
+  db->connect()->run(
+      "INSERT INTO players (unique_id, wild_card, level, day_points, created, updated) VALUES ('p', 10, 1, 0, 0, 0)");
+  db->connect()->run(
+      "INSERT INTO stats (period, unique_id, points, wins, played, win_pct) VALUES ('life', 'p', 700, 0, 0, 0)");
   ASSERT_TRUE(server().restart({})) << server().error();
   Api again(server());
   EXPECT_EQ(again.update("p", R"({"country_code":"nz"})").number("points"), 700);

@@ -1,11 +1,13 @@
 // The server's rules without a process: the body reader, the merge and bonus rules, settings,
 // the command line, the calendar and the key comparison.
+#include "server/board_counts.h"
 #include "server/calendar.h"
 #include "server/http_server.h"
 #include "server/options.h"
 #include "server/rules.h"
 #include "server/settings.h"
 #include "server/store.h"
+#include "server/store_sql.h"
 #include "server/update_body.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +15,12 @@
 #include <stdlib.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
+#include <tuple>
 
 namespace qserver {
 namespace {
@@ -357,6 +362,113 @@ TEST(UpdateBatch, JobsOfOnePlayerInOneBatchAddUp) {
                                  {std::string("p"), std::string("w2026-03-09")});
   ASSERT_EQ(weeks.rows.size(), 1u);
   EXPECT_EQ(weeks.rows[0].integer(0), 350);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qserver
+
+namespace qserver {
+namespace {
+
+// The places from the boards' counts against the rows counted one by one, for values on both
+// sides of every bucket's edges, after batches that move rows between buckets (records beaten,
+// players reaching the minimum of games); and the counts kept batch by batch against counts
+// made afresh.
+TEST(BoardCounts, PlacesFromCountsEqualPlacesFromRows) {
+  char dir[] = "/tmp/quindle-counts-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string error;
+  auto db = openDatabase(std::string("sqlite:") + dir + "/c.db", error);
+  ASSERT_TRUE(db) << error;
+  migrate(*db);
+  auto c = db->connect();
+  ServerSettings s;
+  s.winPercentageMinGames = 4;
+  const Today today{{2026, 3, 11}, 1000};
+  c->beginWrite();
+  prepareCounts(*c, s.winPercentageMinGames);
+  c->commit();
+
+  std::mt19937 rng(11);
+  // Values spread over many doublings, with ties.
+  auto spread = [&](int maxBits) {
+    const int bits = static_cast<int>(rng() % static_cast<unsigned>(maxBits));
+    return static_cast<std::int64_t>(rng() % (std::uint64_t{1} << bits));
+  };
+  for (int batch = 0; batch < 12; ++batch) {
+    std::vector<UpdateJob> jobs(40);
+    std::vector<UpdateJob*> ptrs;
+    for (UpdateJob& j : jobs) {
+      j.id = "p" + std::to_string(rng() % 120);
+      j.body.version = "1.0";
+      j.body.played = static_cast<std::int64_t>(rng() % 3);
+      if (rng() % 3) {
+        j.body.points = spread(18);
+        j.body.wins = 1;
+        j.body.lowestMove = 1 + spread(12);
+        j.body.lowestGameTime = 1 + spread(14);
+      }
+      ptrs.push_back(&j);
+    }
+    c->beginWrite();
+    applyUpdates(*c, s, today, ptrs);
+    c->commit();
+  }
+
+  const auto snapshot = [&] {
+    std::map<std::tuple<std::string, std::int64_t, std::int64_t>, std::int64_t> m;
+    for (const SqlRow& r : c->run("SELECT period, board, bucket, players FROM board_counts WHERE players <> 0").rows)
+      m[{r.text(0), r.integer(1), r.integer(2)}] = r.integer(3);
+    return m;
+  };
+  const auto kept = snapshot();
+  ASSERT_FALSE(kept.empty());
+
+  int probes = 0;
+  for (const std::string period : {"life", "w2026-03-09"}) {
+    for (Kind k : kKinds) {
+      SCOPED_TRACE(std::string(period) + " " + kindName(k));
+      const store_sql::BoardShape shape = store_sql::shapeOf(k);
+      std::vector<SqlValue> values;
+      for (const SqlRow& r :
+           c->run(std::string("SELECT DISTINCT ") + shape.column + " FROM " + shape.table + " WHERE period = ?",
+                  {period})
+               .rows) {
+        if (r.isNull(0)) continue;
+        if (k == Kind::WinPercentage) {
+          const double v = r.real(0);
+          for (double d : {v, std::nextafter(v, -1.0), std::nextafter(v, 200.0), std::floor(v / 2) * 2, v + 2})
+            values.emplace_back(d);
+        } else {
+          const std::int64_t v = r.integer(0);
+          for (std::int64_t d : {v - 1, v, v + 1}) values.emplace_back(d);
+        }
+      }
+      ASSERT_GT(values.size(), 30u) << "too few rows on this board to test it";
+      // Every bucket edge up to 2^20: the last value of one bucket and the first of the next.
+      for (std::int64_t p = 1; p <= (std::int64_t{1} << 20); p *= 2)
+        for (std::int64_t step : {std::int64_t{1}, p / 32, p / 4})
+          for (std::int64_t d : {p - 1, p, p + 1, p + step - 1, p + step}) values.emplace_back(d);
+      for (double d : {0.0, 0.5, 2.0, 49.99, 50.0, 98.0, 99.5, 100.0}) values.emplace_back(d);
+      for (const SqlValue& v : values) {
+        ++probes;
+        const std::int64_t want = store_sql::countAheadByRows(*c, s, k, period, v);
+        const std::int64_t got = store_sql::countAhead(*c, s, k, period, v);
+        if (got != want) {
+          ADD_FAILURE() << "value " << (std::holds_alternative<double>(v) ? std::get<double>(v) : std::get<std::int64_t>(v))
+                        << ": " << got << " ahead from the counts, " << want << " row by row";
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(probes, 1000);
+
+  c->beginWrite();
+  recountBoards(*c, s.winPercentageMinGames, false);
+  c->commit();
+  EXPECT_EQ(snapshot(), kept) << "the counts kept batch by batch differ from counts made afresh";
   std::filesystem::remove_all(dir);
 }
 

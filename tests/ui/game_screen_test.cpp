@@ -7,6 +7,7 @@
 #include "engine/services/application.h"
 #include "game/card.h"
 #include "game/table_constants.h"
+#include "tests/game/saved_record_cases.h"
 #include "tests/ui/screen_fixture.h"
 
 using namespace engine;
@@ -89,7 +90,7 @@ TEST_F(GameScreenTest, AFirstTimePlayerReachesTheTable) {
 }
 
 TEST_F(GameScreenTest, ASavedGameIsAskedAboutFirst) {
-  gc->setBoolForKey("isGameReset", false);
+  ASSERT_TRUE(gc->setStoredTexts(savedgame::write(saved_cases::sampleRecord())));
   open();
   EXPECT_TRUE(visible(popup::kContinueSavedGame));
   EXPECT_EQ(x(popup::kNewGameOptions), 5 * W());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/game_controller.h"
+#include "platform/extras.h"
 #include "engine/services/audio.h"
 #include "tests/support/controller_support.h"
 #include "tests/support/harness.h"
@@ -64,6 +65,58 @@ TEST_F(SplashTest, StoredSwitchesAreInForceBeforeTheFirstFrame) {
   gc->playSFX("sfx_btn_click.mp3");
   EXPECT_TRUE(engine::AudioEngine::instance().played().empty());
   gc->setSFXEnabled(true);
+}
+
+// --- the start-up pass ---
+
+// Every key the pass knows, with the text a first start leaves in an empty store.
+std::vector<std::pair<std::string, std::string>> firstStartTexts(const std::string& uniqId) {
+  std::vector<std::pair<std::string, std::string>> want = {
+      {"gameCounter", "1"}, {"lastUnlockLevel", "1"}, {"unlimitedwildcard", "unlimitedwildcardtrue"},
+      {"isFirst", "isFirsttrue"}, {"uniqId", uniqId}, {"username", "Guest" + uniqId.substr(uniqId.size() - 4)},
+      {"totalWildCard", "0"}, {"usedWildCard", "0"}, {"offlinePoints", "0"}, {"totalWin", "0"},
+      {"rate", "ratefalse"}, {"showrate", "showratefalse"}, {"isGameReset", "isGameResettrue"},
+      {"maincardstack", ""}, {"extrastack", ""}, {"UndoCardList", ""}, {"UndoPrevStack", ""}, {"UndoNewStack", ""},
+      {"GameMode", "3"}, {"CurTheme", "1"}, {"CurCardTheme", "1"}, {"CardFront", "4"}, {"WildCardHint", "0"},
+      {"isAutoHintEnable", "isAutoHintEnabletrue"}, {"WildCardMode", "2"}, {"TotalWildCard_", "2"},
+      {"Moves", "0"}, {"Minit_", "0"}, {"Second_", "0"}};
+  for (int i = 1; i <= 10; ++i) want.emplace_back("achivement_" + std::to_string(i), "achivement_" + std::to_string(i) + "false");
+  for (int i = 1; i <= 52; ++i) want.emplace_back("Card_" + std::to_string(i), "");
+  for (int i = 1; i <= 2; ++i) want.emplace_back("WildCard_" + std::to_string(i), "");
+  for (int i = 1; i <= 4; ++i) want.emplace_back("wincardstack_" + std::to_string(i), "");
+  for (int i = 1; i <= 7; ++i) want.emplace_back("playcardstack_" + std::to_string(i), "");
+  return want;
+}
+
+TEST_F(SplashTest, TheFirstStartFillsEveryKeyWithItsDefault) {
+  MenuSplash::loadStoredData();
+  const std::string id = gc->getExtras()->getUniqueID();
+  ASSERT_GE(id.size(), 4u);
+  for (const auto& [key, text] : firstStartTexts(id)) EXPECT_EQ(store->find(key), text) << key;
+}
+
+TEST_F(SplashTest, EveryStartCountsItselfAndKeepsWhatIsStored) {
+  store->set("totalWildCard", "-4");
+  store->set("username", "Ann");
+  store->set("showrate", "showratetrue");
+  store->set("GameMode", "1");
+  store->set("isFirst", "isFirstfalse");
+  store->set("Card_5", "{\"num\":\"5\"}");
+  store->set("isGameReset", "isGameResetfalse");
+  for (int start = 1; start <= 3; ++start) {
+    MenuSplash::loadStoredData();
+    EXPECT_EQ(store->find("gameCounter"), std::to_string(start));
+    EXPECT_EQ(store->find("totalWildCard"), "0") << "a stock used below nothing is repaired";
+  }
+  EXPECT_EQ(store->find("username"), "Ann");
+  EXPECT_EQ(store->find("showrate"), "showratefalse");
+  EXPECT_EQ(store->find("GameMode"), "1");
+  EXPECT_EQ(store->find("isFirst"), "isFirstfalse");
+  EXPECT_EQ(store->find("Card_5"), "{\"num\":\"5\"}") << "a saved game is left as it is";
+  EXPECT_EQ(store->find("isGameReset"), "isGameResetfalse");
+  store->set("totalWildCard", "7");
+  MenuSplash::loadStoredData();
+  EXPECT_EQ(store->find("totalWildCard"), "7");
 }
 
 }  // namespace
