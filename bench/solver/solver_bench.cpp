@@ -2,13 +2,14 @@
 // percentile, slowest) for each draw mode, with and without wild cards, at a budget per deal.
 //
 //   bench_solver [--deals N] [--budget-ms MS] [--threads T] [--first-seed S] [--config NAME]...
-//                [--deal shuffle|game]
+//                [--deal shuffle|game] [--list] [--max-states N]
 //
 // Deals run side by side on T threads (default 4), each deal on one thread, so the times are
 // those of one core. Configs: d1, d1-wild, d3, d3-wild, d1-shuffled, d3-shuffled, d1-wild-once;
 // by default the first four. --deal shuffle (the default) deals with the solver's own seeded
 // Fisher-Yates; --deal game with the game's deal plan, drawn from the game's generator seeded
-// with the seed (as srand48 would be).
+// with the seed (as srand48 would be). --list prints each deal left unknown or slower than a
+// tenth of the budget on stderr (seed, verdict, time, tables), to find the hard ones.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   int deals = 1000, threads = 4;
   long budgetMs = 2000;
   uint64_t firstSeed = 1;
-  bool gameDeals = false;
+  bool gameDeals = false, list = false;
+  uint64_t maxStates = solver::Budget{}.maxStates;
   std::vector<const Config*> configs;
   for (int i = 1; i < argc; ++i) {
     auto value = [&]() -> const char* {
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
       threads = std::max(1, std::atoi(value()));
     } else if (!std::strcmp(argv[i], "--first-seed")) {
       firstSeed = std::strtoull(value(), nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--max-states")) {
+      maxStates = std::strtoull(value(), nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--list")) {
+      list = true;
     } else if (!std::strcmp(argv[i], "--deal")) {
       const char* kind = value();
       gameDeals = !std::strcmp(kind, "game");
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--deals N] [--budget-ms MS] [--threads T] [--first-seed S] [--config NAME]... "
-                   "[--deal shuffle|game]\n",
+                   "[--deal shuffle|game] [--list] [--max-states N]\n",
                    argv[0]);
       return 2;
     }
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
 
   solver::Budget budget;
   budget.maxTime = std::chrono::milliseconds(budgetMs);
+  budget.maxStates = maxStates;
   std::printf("%d %s deals per row, seeds %llu..%llu, budget %ld ms and %llu states per deal, %d threads\n\n", deals,
               gameDeals ? "game" : "shuffled", (unsigned long long)firstSeed,
               (unsigned long long)(firstSeed + uint64_t(deals) - 1), budgetMs, (unsigned long long)budget.maxStates,
@@ -148,6 +155,10 @@ int main(int argc, char** argv) {
           lineOk = lineOk && solver::isWon(t);
         }
         out[size_t(i)] = {r.verdict, double(r.elapsed.count()) / 1000.0, r.states, lineOk};
+        if (list && (r.verdict == solver::Verdict::Unknown || r.elapsed.count() / 1000 > budgetMs / 10))
+          std::fprintf(stderr, "%s seed %llu: %s, %.0f ms, %llu tables\n", config->name, (unsigned long long)seed,
+                       solver::verdictName(r.verdict), double(r.elapsed.count()) / 1000.0,
+                       (unsigned long long)r.states);
       }
     };
     std::vector<std::thread> pool;

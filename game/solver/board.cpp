@@ -90,13 +90,15 @@ struct Supply {
 
 Supply supplyOf(const Deal& d, const Board& b) {
   Supply s;
-  for (int p = 0; p < 7; ++p)
+  for (int p = 0; p < 7; ++p) {
     for (int i = 0; i < b.len[size_t(p)]; ++i) {
       const Code c = b.run[size_t(p)][size_t(i)];
       ++s.faceUp[size_t(rankOf(c))][size_t(colourOf(c))];
       s.bareWild = s.bareWild || c == kBareWild;
     }
-  for (int i = 0; i < d.stockSize && !s.bareWild; ++i)
+  }
+  // Only a deal with wild cards has bare ones in the stock.
+  for (int i = 0; d.wilds && i < d.stockSize && !s.bareWild; ++i)
     s.bareWild = (b.stock >> i & 1) && d.stock[size_t(i)] == kBareWild;
   return s;
 }
@@ -383,6 +385,73 @@ void applySafeMoves(const Deal& d, Board& b, std::vector<Step>& done) {
       }
     }
   }
+}
+
+// A card leaves its place in a pile only once every card above it has left, and then goes home
+// (after the lower cards of its suit) or onto a card one higher of the other colour (a king: an
+// empty pile). Grant each card its leaving as soon as one of those ways is open, once every card
+// it waits on is reachable (stock cards always are, and a card home may come down), and repeat
+// while that grants more: a card never granted can never leave, so never go home. Run cards laid
+// on others are granted from the start (they may move with their run), and with wild cards in
+// the deal any card may find a place: then nothing is claimed.
+bool someCardStuck(const Deal& d, const Board& b) {
+  if (d.wilds) return false;
+  enum : uint8_t { kFound, kStockCard, kPile };
+  struct Where {
+    uint8_t kind = kFound, pile = 0, pos = 0;
+  };
+  std::array<Where, 64> where{};
+  std::array<std::array<Code, kMaxHidden + 16>, 7> cards{};
+  std::array<int, 7> size{};
+  std::array<uint64_t, 7> granted{};  // bit k: the card at depth k may leave
+  for (int p = 0; p < 7; ++p) {
+    for (int k = 0; k < b.down[size_t(p)]; ++k) cards[size_t(p)][size_t(size[size_t(p)]++)] = d.hidden[size_t(p)][size_t(k)];
+    for (int i = 0; i < b.len[size_t(p)]; ++i) {
+      if (i > 0) granted[size_t(p)] |= 1ull << size[size_t(p)];
+      cards[size_t(p)][size_t(size[size_t(p)]++)] = b.run[size_t(p)][size_t(i)];
+    }
+    for (int k = 0; k < size[size_t(p)]; ++k) {
+      const Code c = cards[size_t(p)][size_t(k)];
+      if (isWild(c)) return false;  // out of play or not, it is no card of a suit
+      where[size_t(c & 63)] = {kPile, uint8_t(p), uint8_t(k)};
+    }
+  }
+  for (int i = 0; i < d.stockSize; ++i)
+    if (b.stock >> i & 1) {
+      if (isWild(d.stock[size_t(i)])) return false;
+      where[size_t(d.stock[size_t(i)] & 63)] = {kStockCard, 0, 0};
+    }
+  auto reachable = [&](Code c) {
+    const Where w = where[size_t(c & 63)];
+    if (w.kind != kPile) return true;
+    const uint64_t above = below(size[w.pile]) & ~below(w.pos + 1);
+    return (granted[w.pile] & above) == above;
+  };
+  for (bool again = true; again;) {
+    again = false;
+    for (int p = 0; p < 7; ++p)
+      for (int k = size[size_t(p)] - 1; k >= 0; --k) {
+        if (granted[size_t(p)] >> k & 1) continue;
+        const Code y = cards[size_t(p)][size_t(k)];
+        if (!reachable(y)) break;  // nor can any card below it be reached
+        const int r = rankOf(y), suit = suitOf(y);
+        bool free = r == 13;
+        bool home = true;
+        for (int lower = b.found[size_t(suit)] + 1; lower < r && home; ++lower) home = reachable(regularCode(suit, lower));
+        free = free || home;
+        for (int s = (1 - colourOf(y)) * 2; s < (1 - colourOf(y)) * 2 + 2 && !free; ++s) {
+          const Code host = regularCode(s, r + 1);
+          free = b.found[size_t(s)] > r ? d.foundationToTableau : reachable(host);
+        }
+        if (free) {
+          granted[size_t(p)] |= 1ull << k;
+          again = true;
+        }
+      }
+  }
+  for (int p = 0; p < 7; ++p)
+    if (granted[size_t(p)] != below(size[size_t(p)])) return true;
+  return false;
 }
 
 void generate(const Deal& d, const Board& b, std::vector<Step>& out, bool prune, Only only) {

@@ -97,6 +97,8 @@ void apply(const Deal& d, Board& b, Step s);
 // Moves cards to the foundations while that can never hurt; appends what it did.
 void applySafeMoves(const Deal& d, Board& b, std::vector<Step>& done);
 bool isWon(const Board& b);
+// Some card in a pile can never leave it, whatever is played (so the table is lost).
+bool someCardStuck(const Deal& d, const Board& b);
 // No face-down card and no stock left: the rest goes home one card after another.
 bool isSettled(const Board& b);
 // Equal for tables that play the same: piles without face-down cards are taken as a set.

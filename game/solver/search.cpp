@@ -123,6 +123,7 @@ class Search {
     won = false;
     if (prune_) applySafeMoves(d_, root, path_);
     if (isWon(root) || isSettled(root)) return won = true, Stop::Finished;
+    if (prune_ && someCardStuck(d_, root)) return Stop::Finished;
     const size_t rootPath = path_.size();
     for (uint64_t attempt = 0, limit = kFirstAttempt;; ++attempt, limit *= 2) {
       jitter_ = attempt == 0 ? 0 : 0x9E3779B97F4A7C15ull * attempt;

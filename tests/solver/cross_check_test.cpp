@@ -186,6 +186,36 @@ TEST(SolverCrossCheck, SameVerdictsAsTheSearchWithoutPruning) {
   }, false);
 }
 
+// A table the search calls lost before searching (a card that can never leave its pile) is lost
+// by the exhaustive search of the game's moves; and the test must say so often enough on these
+// deep piles to be worth holding to it.
+TEST(SolverCrossCheck, ATableWithAStuckCardIsLost) {
+  Random rng{4242};
+  int claimed = 0, compared = 0;
+  for (int n = 0; n < 400; ++n) {
+    Table t = smallTable(rng, false, 7);
+    t.wild = {};
+    t.wildStock = 0;
+    t.stacks[kHome].clear();
+    std::erase_if(t.stacks[kStock], [](const TableCard& c) { return isWildId(c.id); });
+    bool holdsWild = false;
+    for (int p = kFirstPile; p <= kLastPile; ++p)
+      for (const TableCard& c : t.stacks[size_t(p)]) holdsWild = holdsWild || isWildId(c.id);
+    if (holdsWild) continue;
+    detail::Deal d;
+    detail::Board b;
+    detail::buildBoard(t, d, b);
+    if (!detail::someCardStuck(d, b)) continue;
+    ++claimed;
+    const Exhaustive truth = exhaustiveSearch(t, 20'000);
+    if (truth == Exhaustive::TooBig) continue;
+    ++compared;
+    EXPECT_EQ(truth, Exhaustive::Lost) << "case " << n << ": " << options(t);
+  }
+  EXPECT_GT(compared, 20);
+  std::printf("%d tables with a stuck card, %d of them held to the exhaustive search\n", claimed, compared);
+}
+
 // The search's own picture of a table, in words: equal when both describe the same table.
 std::string picture(const detail::Deal& d, const detail::Board& b) {
   std::string s;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "game/solver/board.h"
 #include "game/solver/random_deal.h"
 #include "tests/solver/tables.h"
 
@@ -44,6 +45,10 @@ std::vector<solver::Move::Kind> kinds(const std::vector<solver::Move>& line) {
   return out;
 }
 
+// The eight of hearts lies face down on the seven of hearts and on both black nines: it can
+// neither go home nor onto a nine.
+TableBuilder eightAboveItsPlaces() { return TableBuilder().pile(1, {"7H", "9S", "9C", "8H"}, {"KD"}); }
+
 TEST(Solver, VerdictsOnHandMadeTables) {
   struct Case {
     const char* name;
@@ -60,6 +65,10 @@ TEST(Solver, VerdictsOnHandMadeTables) {
        Verdict::Won},
       {"lost: a card locked under its own suit", [] { return lockedHearts().finish(); }, Verdict::Lost},
       {"won only with a wild card", [] { return lockedHearts().wilds(1, 1).atHome(0).finish(); }, Verdict::Won},
+      {"lost: a card above both its places and a lower card of its suit",
+       [] { return eightAboveItsPlaces().finish(); }, Verdict::Lost},
+      {"won with a wild card to lay the eight on",
+       [] { return eightAboveItsPlaces().wilds(1, 1).atHome(0).finish(); }, Verdict::Won},
       {"lost without one: the stock of wild cards is empty", [] { return lockedHearts().wilds(1, 0).atHome(0).finish(); },
        Verdict::Lost},
       {"lost without one: wild cards out of play",
@@ -92,6 +101,21 @@ TEST(Solver, VerdictsOnHandMadeTables) {
     } else {
       EXPECT_TRUE(r.line.empty());
     }
+  }
+}
+
+// A card that can never leave its pile makes the table lost before any table is searched; a
+// lower card of its suit or one of its places within reach takes that away.
+TEST(Solver, ACardThatCanNeverLeaveItsPileIsSeenAtOnce) {
+  const solver::Result stuck = solver::solve(eightAboveItsPlaces().finish());
+  EXPECT_EQ(stuck.verdict, Verdict::Lost);
+  EXPECT_EQ(stuck.states, 0u);
+  for (const TableBuilder& free : {TableBuilder().pile(1, {"9S", "9C", "8H"}, {"KD"}).pile(2, {}, {"7H"}),
+                                   TableBuilder().pile(1, {"7H", "9C", "8H"}, {"KD"}).pile(2, {}, {"9S"})}) {
+    solver::detail::Deal d;
+    solver::detail::Board b;
+    solver::detail::buildBoard(TableBuilder(free).finish(), d, b);
+    EXPECT_FALSE(solver::detail::someCardStuck(d, b));
   }
 }
 
