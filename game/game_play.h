@@ -21,6 +21,7 @@
 //   ui/popups.cpp        createLayerOf and the catalogue of layers 0 to 29, addButton, the checks
 //                        that keep two popups from acting at once; layers 2, 4 and 14
 //   ui/back_key.cpp      onKeyReleased: the back key's table
+//   game/keyboard.cpp    the keyboard's shortcuts and its cursor: taking and dropping by keys
 //   ui/new_game.cpp      layers 8 and 9: the game menu, the options' toggles and start button
 //   ui/settings.cpp      the settings (layer 5), its choosers (6, 7, 10), the appearance shown
 //   ui/info_popups.cpp   layers 1, 12, 15 and 16, the first-run sequence, the rate popup, the
@@ -68,6 +69,7 @@
 #include "game/card_stack.h"
 #include "game/collect_state.h"
 #include "game/hint_state.h"
+#include "game/key_cursor_state.h"
 #include "game/option_screens_state.h"
 #include "game/leaderboard_state.h"
 #include "game/notification_state.h"
@@ -184,6 +186,12 @@ class GamePlay : public engine::Layer {
   // --- the back key (ui/back_key.cpp) ---
   void onKeyPressed(engine::KeyCode key);
   void onKeyReleased(engine::KeyCode key);
+
+  // --- keyboard play (game/keyboard.cpp) ---
+  void onKeyEvent(const engine::KeyEvent& e);
+  // The places the cursor can stand on now, in the order Tab visits them.
+  std::vector<CursorSpot> cursorSpots() const;
+  const KeyCursorState& keyCursor() const { return keyCursor_; }
 
   // --- each layer's content, in the file of its concern (no file named: ui/stand_ins.cpp) ---
   void addHudContent(PopupFrame& frame);               // 0, ui/game_screen.cpp
@@ -724,6 +732,21 @@ class GamePlay : public engine::Layer {
   // ui/notifications.cpp
   void buildNotificationRows(const NotificationAnswer& answer);
 
+  // keyboard.cpp
+  bool keysPlay() const;
+  void moveKeyCursor(CursorMove move);
+  void keyTakeOrDrop();
+  void keySendWildHome();
+  void cancelKeyTake();
+  void hideKeyCursor();
+  void updateKeyCursor();
+  Card* cardAtSpot(const CursorSpot& spot) const;
+  // Where a touch takes the spot's card (its visible strip), and where a taken card is brought.
+  engine::Vec2 spotTouchPoint(const CursorSpot& spot) const;
+  engine::Vec2 spotDropPoint(const CursorSpot& spot) const;
+  engine::Rect spotBox(const CursorSpot& spot) const;
+  void queueKeyTouch(int phase, engine::Vec2 boardPoint);
+
   // ui/game_screen.cpp
   void createLoadingAnimation();
   void createConnectionErrorPopup();
@@ -752,6 +775,7 @@ class GamePlay : public engine::Layer {
   NotificationState notifications_;
   // Keys whose press an edit box took (typing), so that their release is not the back key.
   std::vector<engine::KeyCode> keysTakenByText_;
+  KeyCursorState keyCursor_;
 
   TableGeometry geometry_;
   engine::Layer* board_ = nullptr;

@@ -24,12 +24,15 @@ void GamePlay::createAllListener() {
   auto keys = std::make_unique<KeyListener>();
   keys->onKeyPressed = [this](KeyCode k) { onKeyPressed(k); };
   keys->onKeyReleased = [this](KeyCode k) { onKeyReleased(k); };
+  keys->onKeyEvent = [this](const KeyEvent& e) { onKeyEvent(e); };
   addKeyListener(std::move(keys));
 }
 
 static bool under(const Node* n, Vec2 p) { return n->getBoundingBox().containsPoint(p); }
 
 bool GamePlay::onTouchBegan(const Touch& touch) {
+  // The pointer is back: the keyboard's cursor steps aside until a cursor key.
+  if (touch.id != KeyCursorState::kTouchId) hideKeyCursor();
   // A table that collects itself takes no touches: the cards are on their way home.
   if (gameState_ != table::kStatePlay || !touchReady_ || isHudPopupVisible() || collect_.running) return false;
   unschedule("autoHint");

@@ -33,6 +33,7 @@ constexpr int kDealTravelZ = 101;
 constexpr int kDragZ = 150, kCarriedDragZ = 151;
 constexpr int kUndoTravelZ = 150;  // a card that undo takes back onto a pile or a foundation
 constexpr int kShineZ = 150;
+constexpr int kKeyCursorZ = 200;  // over a dragged run, so the outline shows on it
 
 // --- distances (design units) ---
 constexpr float kTapDistance = 20;        // a lift below this is a tap

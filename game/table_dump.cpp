@@ -91,6 +91,22 @@ std::string GamePlay::dumpTable() const {
   }
   w.EndArray();
 
+  key("keyCursor");
+  w.StartObject();
+  key("shown"), w.Bool(keyCursor_.shown && keyCursor_.outline && keyCursor_.outline->isVisible());
+  key("place"), w.String(cursorPlaceName(keyCursor_.spot.place));
+  key("number"), w.Int(keyCursor_.spot.number);
+  key("depth"), w.Int(keyCursor_.spot.depth);
+  const Card* under = cardAtSpot(keyCursor_.spot);
+  key("card"), w.Int(under ? cardId(under) : -1);
+  key("taken"), w.Int(keyCursor_.taken ? cardId(keyCursor_.taken) : -1);
+  key("carried");
+  w.StartArray();
+  if (keyCursor_.taken && selection_.card == keyCursor_.taken)
+    for (const Card* c : selection_.carried) w.Int(cardId(c));
+  w.EndArray();
+  w.EndObject();
+
   key("wildPanel");
   w.StartObject();
   key("visible"), w.Bool(popups_.isVisible(popup::kWildCardPanel));

@@ -91,6 +91,13 @@ std::string launchHelp(const std::string& dataDir) {
        "    CurTheme, CurCardTheme         the background, the card back\n"
        "    CardFront                      the card face\n"
        "    totalWildCard                  the player's stock of wild cards\n";
+  s += "\nKeys in the game:\n"
+       "  arrows, Tab, Shift+Tab  move the cursor over cards and places\n"
+       "  Space, Enter        take the card under the cursor (with the cards on it);\n"
+       "                      again to drop it there (where it was: as a tap)\n"
+       "  Ctrl+Z, U           undo        H  hint        Ctrl+N  the new-game panel\n"
+       "  W                   send the wild card under the cursor home\n"
+       "  Escape              put a taken card back; else back (close a popup, quit)\n";
   s += "\nOther environment: $QUINDLE_RENDERER (as --renderer); SDL's own\n"
        "($SDL_VIDEODRIVER, $SDL_AUDIODRIVER, $SDL_FRAMEBUFFER_ACCELERATION).\n"
        "\nScript commands (--script FILE, one a line):\n";

@@ -137,15 +137,15 @@ int ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::ostream& 
         touch(int(TouchPhase::Ended), *to);
         break;
       }
-      case CommandKind::KeyBack:
-      case CommandKind::KeyBackspace: {
-        const KeyCode k = c.kind == CommandKind::KeyBack ? KeyCode::Back : KeyCode::Backspace;
-        director_.getEventDispatcher().queueKey(k, true);
-        frame();
-        director_.getEventDispatcher().queueKey(k, false);
-        frame();
+      case CommandKind::Key:
+        // Each key goes down and up on frames of its own, as a person's would.
+        for (const KeyChord& k : c.keys) {
+          director_.getEventDispatcher().queueKey(k.key, true, k.mods);
+          frame();
+          director_.getEventDispatcher().queueKey(k.key, false, k.mods);
+          frame();
+        }
         break;
-      }
       case CommandKind::Text:
         director_.getEventDispatcher().queueText(c.argument);
         frame();

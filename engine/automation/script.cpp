@@ -96,10 +96,11 @@ const char* scriptHelp() {
          "  move X Y           move it\n"
          "  up X Y             lift it\n"
          "  drag X1 Y1 X2 Y2   press, move in steps, lift\n"
-         "  key back           the back key (Escape on the desktop), pressed, released\n"
-         "  key backspace      the backspace key, pressed and released\n"
+         "  key NAME...        press and release keys in turn, with modifiers: key\n"
+         "                     ctrl+z, key shift+tab, key tab tab space (back is the\n"
+         "                     back key, Escape on the desktop)\n"
          "  text TEXT          type into the focused field\n"
-         "  sync               wait for HTTP requests in flight\n"
+         "  sync               wait for HTTP requests in flight and the solver's searches\n"
          "  dump FILE          write the state as JSON (scene, nodes, table, settings,\n"
          "                     sounds, requests)\n"
          "  screenshot FILE    write a PNG of the screen\n"
@@ -115,8 +116,7 @@ const char* commandName(CommandKind kind) {
     case CommandKind::Move: return "move";
     case CommandKind::Up: return "up";
     case CommandKind::Drag: return "drag";
-    case CommandKind::KeyBack: return "key back";
-    case CommandKind::KeyBackspace: return "key backspace";
+    case CommandKind::Key: return "key";
     case CommandKind::Text: return "text";
     case CommandKind::Sync: return "sync";
     case CommandKind::Screenshot: return "screenshot";
@@ -179,12 +179,17 @@ ParsedScript parseScript(std::string_view text) {
       cmd.a = p[0];
       cmd.b = p[1];
     } else if (verb == "key") {
-      if (w.size() == 2 && w[1] == "back") {
-        cmd.kind = CommandKind::KeyBack;
-      } else if (w.size() == 2 && w[1] == "backspace") {
-        cmd.kind = CommandKind::KeyBackspace;
-      } else {
-        fail("key needs back or backspace");
+      cmd.kind = CommandKind::Key;
+      for (size_t i = 1; i < w.size(); ++i) {
+        const auto chord = parseKeyChord(w[i]);
+        if (!chord) {
+          fail("unknown key \"" + std::string(w[i]) + "\" (a key name such as escape, space, left, tab, a to z, 0 to 9, f1 to f12, after modifiers such as ctrl+ or shift+)");
+          return result;
+        }
+        cmd.keys.push_back(*chord);
+      }
+      if (cmd.keys.empty()) {
+        fail("key needs a key name, such as escape, space or ctrl+z");
         return result;
       }
     } else if (verb == "text") {

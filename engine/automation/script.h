@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/events.h"
 #include "engine/core/geometry.h"
 
 namespace engine::automation {
@@ -17,7 +18,7 @@ struct ScriptPoint {
   bool byName() const { return !nodeName.empty(); }
 };
 
-enum class CommandKind { Wait, Touch, Down, Move, Up, Drag, KeyBack, KeyBackspace, Text, Sync, Screenshot, Dump, Quit };
+enum class CommandKind { Wait, Touch, Down, Move, Up, Drag, Key, Text, Sync, Screenshot, Dump, Quit };
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::Quit;
@@ -25,6 +26,7 @@ struct ScriptCommand {
   double seconds = 0;       // wait
   ScriptPoint a, b;         // touch/down/move/up use a; drag goes from a to b
   std::string argument;     // text, or the file of screenshot/dump
+  std::vector<KeyChord> keys;  // key: pressed and released in turn
 };
 
 struct ParsedScript {

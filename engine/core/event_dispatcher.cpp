@@ -15,11 +15,13 @@ void EventDispatcher::queueTouch(TouchPhase phase, int id, Vec2 location) {
   queue_.push_back(std::move(e));
 }
 
-void EventDispatcher::queueKey(KeyCode key, bool pressed) {
+void EventDispatcher::queueKey(KeyCode key, bool pressed, uint8_t mods, bool repeat) {
   Event e;
   e.kind = Event::Kind::Key;
   e.key = key;
   e.pressed = pressed;
+  e.mods = mods;
+  e.repeat = repeat && pressed;
   queue_.push_back(std::move(e));
 }
 
@@ -170,10 +172,15 @@ void EventDispatcher::dispatchKey(Node* scene, const Event& e) {
     }
   };
   Walk::run(scene, listeners);
+  const KeyEvent event{e.key, e.mods, e.pressed, e.repeat};
   for (KeyListener* l : listeners) {
     if (!l->getOwner() || !l->isEnabled()) continue;
-    auto& handler = e.pressed ? l->onKeyPressed : l->onKeyReleased;
-    if (handler) handler(e.key);
+    if (!e.repeat) {
+      auto& handler = e.pressed ? l->onKeyPressed : l->onKeyReleased;
+      if (handler) handler(e.key);
+    }
+    // The plain handler may have removed the node.
+    if (l->getOwner() && l->isEnabled() && l->onKeyEvent) l->onKeyEvent(event);
   }
 }
 

@@ -20,7 +20,8 @@ class EventDispatcher {
  public:
   // Locations are in design units of the visible area.
   void queueTouch(TouchPhase phase, int id, Vec2 location);
-  void queueKey(KeyCode key, bool pressed);
+  // A repeat reaches only onKeyEvent: the plain callbacks hear a held key once.
+  void queueKey(KeyCode key, bool pressed, uint8_t mods = kModNone, bool repeat = false);
   void queueText(std::string utf8);
   bool hasQueuedEvents() const { return !queue_.empty(); }
 
@@ -58,6 +59,8 @@ class EventDispatcher {
     Vec2 location;
     KeyCode key = KeyCode::Unknown;
     bool pressed = false;
+    uint8_t mods = kModNone;
+    bool repeat = false;
     std::string text;
   };
   void dispatchTouch(Node* scene, const Event& e);

@@ -1,8 +1,12 @@
 #pragma once
 // Input as the game sees it: one touch at a time per listener, in design coordinates, and
-// released keys (Escape stands for the Android back key).
+// keys with their modifiers (Escape stands for the Android back key).
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/geometry.h"
 
@@ -49,12 +53,44 @@ class TouchListener {
   int held_ = 0;
 };
 
-enum class KeyCode { Unknown, Escape, Back = Escape, Backspace, Enter, Space, Left, Right, Up, Down };
+// Letters and digits are the keys, not the characters they type (typed text comes separately).
+enum class KeyCode {
+  Unknown, Escape, Back = Escape, Backspace, Enter, Space, Left, Right, Up, Down,
+  Tab, Delete, Home, End, PageUp, PageDown,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+
+// Modifiers held with a key, as bits.
+enum KeyMod : uint8_t { kModNone = 0, kModShift = 1, kModCtrl = 2, kModAlt = 4, kModMeta = 8 };
+
+struct KeyEvent {
+  KeyCode key = KeyCode::Unknown;
+  uint8_t mods = kModNone;
+  bool pressed = true;
+  bool repeat = false;  // the system repeating a held key
+  bool is(KeyCode k, uint8_t m = kModNone) const { return key == k && mods == m; }
+};
+
+// "escape", "a", "f5", ... (lower case); "unknown" for Unknown.
+const char* keyName(KeyCode key);
+// A chord as scripts write it: modifiers joined by '+' before the key name, any case
+// ("ctrl+z", "shift+tab", "Escape"); "back" names Escape. Nothing for a name it does not know.
+struct KeyChord {
+  KeyCode key = KeyCode::Unknown;
+  uint8_t mods = kModNone;
+};
+std::optional<KeyChord> parseKeyChord(std::string_view text);
+std::string chordName(KeyChord chord);
 
 class KeyListener {
  public:
+  // The key alone, pressed (not repeats) and released.
   std::function<void(KeyCode)> onKeyPressed;
   std::function<void(KeyCode)> onKeyReleased;
+  // Every press, release and repeat with its modifiers.
+  std::function<void(const KeyEvent&)> onKeyEvent;
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
   Node* getOwner() const { return owner_; }

@@ -109,7 +109,8 @@ TEST_F(Program, HelpListsEveryOptionAndVersionPrintsIt) {
   RunResult help = quindle({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* opt : {"--headless", "--demo", "--window", "--data-dir", "--config", "--seed", "--winnable-deals",
-                          "--solve", "--draw", "--wild", "--script", "--renderer", "--frame-log", "--help", "--version"})
+                          "--solve", "--draw", "--wild", "--script", "--renderer", "--frame-log", "--help", "--version",
+                          "Ctrl+Z", "Ctrl+N", "Tab", "Space", "Escape", "key NAME"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   // Where the data is, this run's folder first, and what is kept there.
   const std::string folder = std::getenv("QUINDLE_DATA_DIR");
@@ -389,6 +390,25 @@ TEST_F(Program, TheReadmesWinScriptWinsTheSeededDealAndReportsTheScore) {
   for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
   EXPECT_EQ(pictures.size(), 3u);
   EXPECT_EQ(server.stop(), 0);
+}
+
+// The README's keyboard script: the seeded deal won with the cursor keys alone (no server: plain
+// Klondike), every card home.
+TEST_F(Program, TheReadmesKeysScriptWinsTheSeededDealByKeys) {
+  std::vector<std::string> pictures;
+  const std::string text = readmeScript("keys.script", dir_, pictures);
+  ASSERT_EQ(text.find("touch @card"), std::string::npos);
+  ASSERT_EQ(text.find("drag"), std::string::npos);
+  const fs::path data = dataFolderFor(dir_ / "qk", "http://127.0.0.1:1");
+  RunResult r = quindle({"--headless", "--seed", "11", "--data-dir", data.string(), "--script", script(text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rapidjson::Document doc;
+  const std::string json = readAll(dir_ / "keys-won.json");
+  ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+  const auto& game = doc["game"];
+  for (const char* f : {"10", "11", "12", "13"}) EXPECT_EQ(game["stacks"][f].Size(), 13u) << f;
+  EXPECT_GT(game["moves"].GetInt(), 100);
+  for (const std::string& p : pictures) EXPECT_TRUE(engine::readImageSize(p)) << p;
 }
 
 TEST_F(Program, MalformedScriptExitsNonZeroNamingTheLine) {

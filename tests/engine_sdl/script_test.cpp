@@ -41,8 +41,10 @@ const Valid kValid[] = {
     {"drag @a 30 40", CommandKind::Drag, {}, {30, 40}, "a"},
     {"drag 10 20 @b", CommandKind::Drag, {10, 20}, {}, "", "b"},
     {"drag @a @b", CommandKind::Drag, {}, {}, "a", "b"},
-    {"key back", CommandKind::KeyBack},
-    {"key backspace", CommandKind::KeyBackspace},
+    {"key back", CommandKind::Key},
+    {"key backspace", CommandKind::Key},
+    {"key ctrl+z", CommandKind::Key},
+    {"key right right space", CommandKind::Key},
     {"text Hello  world", CommandKind::Text, {}, {}, "", "", "Hello  world"},
     {"text Zoë", CommandKind::Text, {}, {}, "", "", "Zoë"},
     {"sync", CommandKind::Sync},
@@ -76,6 +78,38 @@ TEST(ScriptParse, ValidLines) {
     }
     EXPECT_EQ(c.argument, v.argument);
     EXPECT_DOUBLE_EQ(c.seconds, v.seconds);
+  }
+}
+
+TEST(ScriptParse, KeyChordsReadModifiersInAnyOrderAndCase) {
+  struct Case {
+    const char* line;
+    std::vector<KeyChord> keys;
+  } cases[] = {
+      {"key back", {{KeyCode::Escape, kModNone}}},
+      {"key Escape", {{KeyCode::Escape, kModNone}}},
+      {"key ctrl+z", {{KeyCode::Z, kModCtrl}}},
+      {"key Shift+Ctrl+N", {{KeyCode::N, uint8_t(kModCtrl | kModShift)}}},
+      {"key alt+f4 meta+1", {{KeyCode::F4, kModAlt}, {KeyCode::Num1, kModMeta}}},
+      {"key shift+tab enter return", {{KeyCode::Tab, kModShift}, {KeyCode::Enter, kModNone}, {KeyCode::Enter, kModNone}}},
+      {"key pageup f12 9", {{KeyCode::PageUp, kModNone}, {KeyCode::F12, kModNone}, {KeyCode::Num9, kModNone}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ParsedScript s = parseScript(c.line);
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.commands[0].keys.size(), c.keys.size());
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      EXPECT_EQ(s.commands[0].keys[i].key, c.keys[i].key) << i;
+      EXPECT_EQ(int(s.commands[0].keys[i].mods), int(c.keys[i].mods)) << i;
+    }
+  }
+  // Every key's name reads back as that key.
+  for (int k = int(KeyCode::Escape); k <= int(KeyCode::F12); ++k) {
+    const auto chord = parseKeyChord(chordName({KeyCode(k), uint8_t(kModCtrl | kModShift)}));
+    ASSERT_TRUE(chord) << keyName(KeyCode(k));
+    EXPECT_EQ(chord->key, KeyCode(k));
+    EXPECT_EQ(int(chord->mods), int(kModCtrl | kModShift));
   }
 }
 
@@ -117,8 +151,13 @@ TEST(ScriptParse, MalformedLinesStopWithTheirNumber) {
       {"drag 1 2 3", 1},
       {"drag @a", 1},
       {"key", 1},
-      {"key enter", 1},
-      {"key back now", 1},
+      {"key back now", 1, "unknown key \"now\""},
+      {"key ctrl+", 1},
+      {"key hyper+z", 1},
+      {"key ctrl+ctrl+z", 1},
+      {"key f13", 1},
+      {"key zz", 1},
+      {"key +", 1},
       {"text", 1},
       {"text # only a comment", 1},
       {"screenshot", 1},
@@ -266,6 +305,10 @@ TEST_F(Driver, KeysTextSyncAndScreenshotGoToTheirReceivers) {
   int syncs = 0;
   auto kl = std::make_unique<KeyListener>();
   kl->onKeyReleased = [&](KeyCode k) { keys += k == KeyCode::Back ? "back;" : k == KeyCode::Backspace ? "bs;" : "?;"; };
+  std::string chords;
+  kl->onKeyEvent = [&](const KeyEvent& e) {
+    chords += (e.pressed ? "+" : "-") + chordName({e.key, e.mods}) + ";";
+  };
   scene_->addKeyListener(std::move(kl));
   int owner = 0;
   h_.director().getEventDispatcher().setTextHandler(&owner, [&](const std::string& t) { typed += t; });
@@ -276,8 +319,9 @@ TEST_F(Driver, KeysTextSyncAndScreenshotGoToTheirReceivers) {
       return true;
     });
   };
-  EXPECT_EQ(run("key back\nkey backspace\ntext hi there\nsync\nscreenshot a b.png"), 0) << err_.str();
-  EXPECT_EQ(keys, "back;bs;");
+  EXPECT_EQ(run("key back\nkey backspace\ntext hi there\nsync\nscreenshot a b.png\nkey ctrl+z w"), 0) << err_.str();
+  EXPECT_EQ(keys, "back;bs;?;?;");
+  EXPECT_EQ(chords, "+escape;-escape;+backspace;-backspace;+ctrl+z;-ctrl+z;+w;-w;");
   EXPECT_EQ(typed, "hi there");
   EXPECT_EQ(syncs, 1);
   EXPECT_EQ(shot, "a b.png");

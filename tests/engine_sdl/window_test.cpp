@@ -109,6 +109,30 @@ TEST_F(Window, EscapeIsBackAndTextReachesTheFocusedReceiver) {
   director_->getEventDispatcher().clearTextHandler(&owner);
 }
 
+// Every key of the game's table comes through with its modifiers; a held key's repeats reach only
+// the listeners that ask for them, except Backspace, which repeats as presses for text fields.
+TEST_F(Window, KeysComeWithTheirModifiersAndRepeats) {
+  std::vector<std::string> events, plain;
+  auto k = std::make_unique<KeyListener>();
+  k->onKeyEvent = [&](const KeyEvent& e) {
+    events.push_back(std::string(e.pressed ? "+" : "-") + chordName({e.key, e.mods}) + (e.repeat ? " repeat" : ""));
+  };
+  k->onKeyPressed = [&](KeyCode c) { plain.push_back(keyName(c)); };
+  director_->getRunningScene()->addKeyListener(std::move(k));
+  inject::key(KeyCode::Z, true, kModCtrl);
+  inject::key(KeyCode::Z, false, kModCtrl);
+  inject::key(KeyCode::Tab, true, kModShift);
+  inject::key(KeyCode::Right, true);
+  inject::key(KeyCode::Right, true, kModNone, true);
+  inject::key(KeyCode::Backspace, true, kModNone, true);
+  inject::key(KeyCode::Num7, true, uint8_t(kModAlt | kModMeta));
+  inject::key(KeyCode::F5, true);
+  frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"+ctrl+z", "-ctrl+z", "+shift+tab", "+right", "+right repeat", "+backspace",
+                                              "+alt+meta+7", "+f5"}));
+  EXPECT_EQ(plain, (std::vector<std::string>{"z", "tab", "right", "backspace", "7", "f5"}));
+}
+
 TEST_F(Window, MinimisingPausesAndRestoringResumes) {
   int background = 0, foreground = 0;
   window_->onEnterBackground = [&] { ++background; };

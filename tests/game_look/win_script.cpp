@@ -2,16 +2,21 @@
 // the table from a dump (its "game" member, as `dump` writes it right after the deal), asks the
 // solver for a winning line, and prints one touch or drag per move until the table is ready to
 // finish by itself, then the press of the auto-finish button. The wild cards are left at home.
-// Not a test: a maintainer's tool for the README's winning script.
+// With --keys it plays every move by the keyboard instead: the cursor led by Tab and Shift+Tab
+// (the game's own cursor rule, followed here on the solver's table), Space to take and to drop.
+// Not a test: a maintainer's tool for the README's winning scripts.
 #include <rapidjson/document.h>
 
 #include <array>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "game/key_cursor.h"
 #include "game/solver/rules.h"
 #include "game/solver/solver.h"
 
@@ -39,11 +44,92 @@ std::string placeName(const solver::Table& t, int stack) {
   return "pile:" + std::to_string(stack);
 }
 
+// The game's cursor places on the solver's table, in Tab order; `taken` (stack, index) collapses
+// the piles to their tops and the taken card, as the game does while a card is held.
+std::vector<CursorSpot> spotsOf(const solver::Table& t, int homeSpots, int takenStack = 0, int takenIndex = -1) {
+  std::vector<CursorSpot> out;
+  for (int p = solver::kFirstPile; p <= solver::kLastPile; ++p) {
+    const auto& cards = t.stacks[size_t(p)];
+    const size_t before = out.size();
+    for (size_t i = 0; i < cards.size(); ++i) {
+      if (!cards[i].faceUp) continue;
+      if (takenStack && (takenStack == p ? int(i) != takenIndex : i + 1 != cards.size())) continue;
+      out.push_back({CursorPlace::Pile, p, int(i), 0, 1});
+    }
+    if (out.size() == before) out.push_back({CursorPlace::Pile, p, -1, 0, 1});
+  }
+  out.push_back({CursorPlace::Stock, 0, -1, 0, 0});
+  bool waste = false;
+  for (const solver::TableCard& c : t.stacks[solver::kStock]) waste = waste || c.faceUp;
+  if (waste) out.push_back({CursorPlace::Waste, 0, -1, 0, 0});
+  for (int f = 1; f <= 4; ++f) out.push_back({CursorPlace::Foundation, f, -1, 0, 0});
+  for (int k = 0; k < homeSpots; ++k) out.push_back({CursorPlace::Home, k, -1, 0, 2});
+  return out;
+}
+
+// Leads the cursor from where it stands to `to` by the shorter way round, and prints the keys.
+void lead(std::string& keys, CursorSpot& cursor, const std::vector<CursorSpot>& spots, const CursorSpot& to) {
+  const size_t n = spots.size(), from = findCursor(spots, cursor), target = findCursor(spots, to);
+  const size_t ahead = (target + n - from) % n, back = (from + n - target) % n;
+  for (size_t i = 0; i < std::min(ahead, back); ++i) keys += ahead <= back ? " tab" : " shift+tab";
+  cursor = spots[target];
+}
+
+CursorSpot spotOfStack(const solver::Table& t, int stack, int card) {
+  if (stack == solver::kStock) return {CursorPlace::Waste, 0, -1, 0, 0};
+  if (stack >= solver::kFirstFoundation) return {CursorPlace::Foundation, stack - solver::kFirstFoundation + 1, -1, 0, 0};
+  const auto& cards = t.stacks[size_t(stack)];
+  int depth = int(cards.size()) - 1;
+  for (size_t i = 0; i < cards.size(); ++i)
+    if (cards[i].id == card) depth = int(i);
+  return {CursorPlace::Pile, stack, depth, 0, 1};
+}
+
+int playByKeys(solver::Table t, const std::vector<solver::Move>& line, int homeSpots) {
+  CursorSpot cursor;
+  std::printf("key tab                 # shows the cursor\n");
+  cursor = spotsOf(t, homeSpots)[findCursor(spotsOf(t, homeSpots), cursor)];
+  for (const solver::Move& m : line) {
+    std::string keys;
+    const std::vector<CursorSpot> spots = spotsOf(t, homeSpots);
+    cursor = spots[findCursor(spots, cursor)];
+    switch (m.kind) {
+      case solver::Move::Kind::Turn:
+      case solver::Move::Kind::Recycle:
+        lead(keys, cursor, spots, {CursorPlace::Stock, 0, -1, 0, 0});
+        std::printf("key%s space   # %s\nwait %d\n", keys.c_str(), solver::describe(m).c_str(),
+                    m.kind == solver::Move::Kind::Turn ? 1 : 4);
+        break;
+      case solver::Move::Kind::Card: {
+        const CursorSpot from = spotOfStack(t, m.from, m.card);
+        lead(keys, cursor, spots, from);
+        keys += " space";
+        const std::vector<CursorSpot> held = spotsOf(t, homeSpots, m.from, from.depth);
+        cursor = held[findCursor(held, cursor)];
+        lead(keys, cursor, held, spotOfStack(t, m.to, -1));
+        std::printf("key%s space   # %s\nwait 1\n", keys.c_str(), solver::describe(m).c_str());
+        break;
+      }
+      default:
+        std::fprintf(stderr, "win_script: a wild-card move: %s\n", solver::describe(m).c_str());
+        return 1;
+    }
+    solver::applyMove(t, m);
+    solver::turnUpPileTops(t);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool byKeys = argc == 3 && std::string(argv[1]) == "--keys";
+  if (byKeys) {
+    argv[1] = argv[2];
+    argc = 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s GAME.json\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--keys] GAME.json\n", argv[0]);
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -86,6 +172,14 @@ int main(int argc, char** argv) {
   if (r.verdict != solver::Verdict::Won) {
     std::fprintf(stderr, "win_script: the deal is %s\n", solver::verdictName(r.verdict));
     return 1;
+  }
+  if (byKeys) {
+    // The home spots are places of the cursor when the game plays with wild cards: those not
+    // parked far below the table.
+    int homeSpots = 0;
+    for (const auto& c : game["cards"].GetObject())
+      if (std::atoi(c.name.GetString()) >= solver::kWildIdBase && c.value["y"].GetFloat() > -1e6f) ++homeSpots;
+    return playByKeys(t, r.line, homeSpots);
   }
   bool ready = false;
   for (const solver::Move& m : r.line) {

@@ -35,22 +35,40 @@ void mouseMotion(int x, int y) {
   SDL_PushEvent(&e);
 }
 
-void key(KeyCode k, bool down) {
+void key(KeyCode k, bool down, uint8_t mods, bool repeat) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.windowID = windowId();
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  switch (k) {
-    case KeyCode::Escape: e.key.keysym.sym = SDLK_ESCAPE; break;
-    case KeyCode::Backspace: e.key.keysym.sym = SDLK_BACKSPACE; break;
-    case KeyCode::Enter: e.key.keysym.sym = SDLK_RETURN; break;
-    case KeyCode::Space: e.key.keysym.sym = SDLK_SPACE; break;
-    case KeyCode::Left: e.key.keysym.sym = SDLK_LEFT; break;
-    case KeyCode::Right: e.key.keysym.sym = SDLK_RIGHT; break;
-    case KeyCode::Up: e.key.keysym.sym = SDLK_UP; break;
-    case KeyCode::Down: e.key.keysym.sym = SDLK_DOWN; break;
-    case KeyCode::Unknown: e.key.keysym.sym = SDLK_F13; break;
+  e.key.repeat = repeat ? 1 : 0;
+  Uint16 mod = KMOD_NONE;
+  if (mods & kModShift) mod |= KMOD_LSHIFT;
+  if (mods & kModCtrl) mod |= KMOD_LCTRL;
+  if (mods & kModAlt) mod |= KMOD_LALT;
+  if (mods & kModMeta) mod |= KMOD_LGUI;
+  e.key.keysym.mod = mod;
+  SDL_Keycode sym = SDLK_F13;  // a key the game does not know
+  if (k >= KeyCode::A && k <= KeyCode::Z) sym = SDLK_a + (int(k) - int(KeyCode::A));
+  else if (k >= KeyCode::Num0 && k <= KeyCode::Num9) sym = SDLK_0 + (int(k) - int(KeyCode::Num0));
+  else if (k >= KeyCode::F1 && k <= KeyCode::F12) sym = SDLK_F1 + (int(k) - int(KeyCode::F1));
+  else switch (k) {
+    case KeyCode::Escape: sym = SDLK_ESCAPE; break;
+    case KeyCode::Backspace: sym = SDLK_BACKSPACE; break;
+    case KeyCode::Enter: sym = SDLK_RETURN; break;
+    case KeyCode::Space: sym = SDLK_SPACE; break;
+    case KeyCode::Left: sym = SDLK_LEFT; break;
+    case KeyCode::Right: sym = SDLK_RIGHT; break;
+    case KeyCode::Up: sym = SDLK_UP; break;
+    case KeyCode::Down: sym = SDLK_DOWN; break;
+    case KeyCode::Tab: sym = SDLK_TAB; break;
+    case KeyCode::Delete: sym = SDLK_DELETE; break;
+    case KeyCode::Home: sym = SDLK_HOME; break;
+    case KeyCode::End: sym = SDLK_END; break;
+    case KeyCode::PageUp: sym = SDLK_PAGEUP; break;
+    case KeyCode::PageDown: sym = SDLK_PAGEDOWN; break;
+    default: break;
   }
+  e.key.keysym.sym = sym;
   SDL_PushEvent(&e);
 }
 

@@ -11,7 +11,7 @@ namespace engine::sdl_inject {
 // Window pixels, y down, as the mouse reports them.
 void mouseButton(int x, int y, bool down);
 void mouseMotion(int x, int y);
-void key(KeyCode key, bool down);
+void key(KeyCode key, bool down, uint8_t mods = kModNone, bool repeat = false);
 void text(const std::string& utf8);
 void minimized();
 void restored();

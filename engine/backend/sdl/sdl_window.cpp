@@ -23,6 +23,9 @@ namespace engine {
 namespace {
 
 KeyCode keyFor(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + int(k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Num0) + int(k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + int(k - SDLK_F1));
   switch (k) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return KeyCode::Escape;
@@ -34,8 +37,23 @@ KeyCode keyFor(SDL_Keycode k) {
     case SDLK_RIGHT: return KeyCode::Right;
     case SDLK_UP: return KeyCode::Up;
     case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
     default: return KeyCode::Unknown;
   }
+}
+
+uint8_t modsFor(Uint16 m) {
+  uint8_t out = kModNone;
+  if (m & KMOD_SHIFT) out |= kModShift;
+  if (m & KMOD_CTRL) out |= kModCtrl;
+  if (m & KMOD_ALT) out |= kModAlt;
+  if (m & KMOD_GUI) out |= kModMeta;
+  return out;
 }
 
 // The window's pixels are the view's frame, whoever started the first scene: a scene run
@@ -315,9 +333,9 @@ void SdlWindow::pollEvents(Director& director, bool pump) {
       case SDL_KEYUP: {
         const KeyCode k = keyFor(e.key.keysym.sym);
         if (k == KeyCode::Unknown) break;
-        // Held Backspace repeats, as in any text field; other keys act once.
-        if (e.key.repeat && k != KeyCode::Backspace) break;
-        events.queueKey(k, e.type == SDL_KEYDOWN);
+        // Held Backspace repeats as presses, as in any text field; other keys' repeats reach
+        // only the listeners that ask for them (a cursor moving along).
+        events.queueKey(k, e.type == SDL_KEYDOWN, modsFor(e.key.keysym.mod), e.key.repeat && k != KeyCode::Backspace);
         break;
       }
       case SDL_TEXTINPUT:
