@@ -89,8 +89,17 @@ void DisplayList::clear() {
 void DisplayList::record(Director& director) {
   clear();
   Node::beginRecording();
+  visible_ = Rect(director.getVisibleOrigin(), director.getVisibleSize());
+  culls_ = true;
   director.drawScene(*this);
+  culls_ = false;
   clips_.clear();
+}
+
+bool DisplayList::canShow(const Rect& r) const {
+  if (!culls_) return true;
+  if (!r.intersectsRect(visible_)) return false;
+  return clips_.empty() || r.intersectsRect(clips_.back());
 }
 
 void DisplayList::beginNode(uint64_t uid) {

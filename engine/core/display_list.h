@@ -35,6 +35,7 @@ class DisplayList : public Renderer {
   void drawQuad(const Quad& quad) override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
+  bool canShow(const Rect& designRect) const override;
   DisplayList* recorder() override { return this; }
 
   // Items recorded before, as they were (an unchanged subtree).
@@ -52,6 +53,8 @@ class DisplayList : public Renderer {
  private:
   std::vector<DrawItem> items_;
   std::vector<Rect> clips_;
+  bool culls_ = false;  // while recording a director's scene: its visible area is known
+  Rect visible_;
   uint64_t node_ = 0;
   uint32_t index_ = 0;
 };

@@ -69,6 +69,10 @@ class Renderer {
   // Restrict drawing to a design-space rectangle (scroll views); nested clips intersect.
   virtual void pushClip(const Rect& /*designRect*/) {}
   virtual void popClip() {}
+  // False when nothing drawn inside this design-space rectangle can reach the screen (off the
+  // visible area or outside the clip), so a node may skip making its pictures. Renderers that
+  // keep every quad (tests, tools) say true.
+  virtual bool canShow(const Rect& /*designRect*/) const { return true; }
 };
 
 }  // namespace engine

@@ -153,8 +153,10 @@ Texture* Label::getTexture() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& toWorld, Color4B color) {
+  // A label off the screen (in a popup parked aside) or transparent makes no picture.
+  if (color.a == 0 || !renderer.canShow(toWorld.applyToRect(Rect({0, 0}, getContentSize())))) return;
   Texture* tex = getTexture();
-  if (!tex || !tex->isValid() || color.a == 0) return;
+  if (!tex || !tex->isValid()) return;
   Quad q;
   q.texture = tex;
   q.source = {0, 0, float(tex->getWidth()), float(tex->getHeight())};

@@ -175,6 +175,11 @@ void RichText::draw(Renderer& renderer, const AffineTransform& toWorld, Color4B 
   for (Line& line : lines_) {
     const float bottom = top - line.height;
     for (Run& run : line.runs) {
+      // Runs off the screen or scrolled out of their view make no picture until they show: a
+      // long page parked aside costs its layout only. A margin of the run's height covers
+      // glyphs reaching past the measured box.
+      const float m = std::max(run.height, line.height);
+      if (!renderer.canShow(toWorld.applyToRect({run.x - m, bottom - m, run.width + 2 * m, line.height + 2 * m}))) continue;
       if (!run.rendered) {
         run.rendered = true;
         const TextImage img = FontRenderer::instance().render(run.spec, run.text, run.color);
