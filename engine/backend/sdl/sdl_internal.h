@@ -52,7 +52,7 @@ struct TextureData : Texture::BackendData {
   // A large picture that is shown only through scaled copies needs its own pixels only to make
   // another copy (a new window size): they may go while it rests, and are read again from the
   // file's bytes, kept for that, when needed. Drawn as it is, it keeps them.
-  static constexpr size_t kReleasableBytes = size_t(1) << 20;
+  static constexpr size_t kReleasableBytes = size_t(1) << 16;
   bool large() const { return size_t(info_.width) * size_t(info_.height) * 4 >= kReleasableBytes; }
   void drawnAsItIs() { drawnAsItIs_ = true; }
   // Lets the pixels go if the picture may; true when they went.
