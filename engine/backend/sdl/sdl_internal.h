@@ -49,10 +49,11 @@ struct TextureData : Texture::BackendData {
     if (allOpaque_ < 0) allOpaque_ = pixels() && opaqueRuns().all ? 1 : 0;
     return allOpaque_ == 1;
   }
-  // A large picture that is shown only through scaled copies needs its own pixels only to make
+  // A picture that is shown only through scaled copies needs its own pixels only to make
   // another copy (a new window size): they may go while it rests, and are read again from the
-  // file's bytes, kept for that, when needed. Drawn as it is, it keeps them.
-  static constexpr size_t kReleasableBytes = size_t(1) << 16;
+  // file's bytes, kept for that, when needed. Drawn as it is, it keeps them. Card-sized pictures
+  // count too: together they held 3 MB at the dealt table, their files a fraction of it.
+  static constexpr size_t kReleasableBytes = size_t(64) << 10;
   bool large() const { return size_t(info_.width) * size_t(info_.height) * 4 >= kReleasableBytes; }
   void drawnAsItIs() { drawnAsItIs_ = true; }
   // Lets the pixels go if the picture may; true when they went.
