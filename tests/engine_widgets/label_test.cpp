@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/display_list.h"
 #include "engine/nodes/label.h"
 #include "engine/services/font.h"
 #include "engine/services/texture_cache.h"
@@ -202,4 +203,37 @@ TEST_F(LabelTest, TextIsRenderedAtTheWindowsPixels) {
   EXPECT_EQ(label->getRenderCount(), 3);
   view.setFrameSize({720, 1280});
   TextureCache::instance().setLoader(nullptr);
+}
+
+// A window's frame renders no picture for a label off the screen (in a popup parked aside) or
+// fully transparent; one that comes into view gets its picture in that frame.
+TEST_F(LabelTest, AWindowFrameRendersNoPictureOffTheScreen) {
+  Label* label = scene()->addChild(Label::createWithTTF("About", Label::kDefaultFont, 30));
+  DisplayList frame;
+  auto drawn = [&] {
+    int n = 0;
+    for (const DrawItem& item : frame.items()) n += item.node == label->getUid();
+    return n;
+  };
+  struct Case {
+    const char* where;
+    Vec2 at;
+    uint8_t opacity;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"ten screens to the right", {7200 + 360, 640}, 255, false},
+      {"below the screen", {360, -200}, 255, false},
+      {"on the screen but transparent", {360, 640}, 0, false},
+      {"half over the left edge", {0, 640}, 255, true},
+  };
+  int renders = 0;
+  for (const Case& c : cases) {
+    label->setPosition(c.at);
+    label->setOpacity(c.opacity);
+    frame.record(harness_.director());
+    if (c.shows) ++renders;
+    EXPECT_EQ(label->getRenderCount(), renders) << c.where;
+    EXPECT_EQ(drawn(), c.shows ? 1 : 0) << c.where;
+  }
 }

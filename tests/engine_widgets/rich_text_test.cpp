@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/display_list.h"
 #include "engine/nodes/rich_text.h"
+#include "engine/nodes/scroll_view.h"
 #include "engine/services/font.h"
 #include "tests/engine_widgets/widgets_fixture.h"
 
@@ -87,4 +89,52 @@ TEST_F(RichTextTest, DrawsEachRunOnceFromTheTop) {
   EXPECT_GT(entries[0].worldRect.origin.y, entries[1].worldRect.origin.y) << "first line on top";
   EXPECT_NEAR(entries[0].worldRect.getMaxY(), 640 + rt->getContentSize().height / 2, 1);
   EXPECT_NEAR(entries[0].worldRect.getMinX(), 360 - 315, 0.01);
+}
+
+// A window's frame makes pictures only of what can reach the screen: a long page parked beside
+// it costs none, and shown in a scroll view only the lines in view (and near it) are made.
+TEST_F(RichTextTest, AWindowFrameMakesPicturesOnlyOfRunsThatCanShow) {
+  ScrollView* view = scene()->addChild(ScrollView::create());
+  view->setViewSize({660, 880});
+  auto made = RichText::create();
+  made->setLayoutSize({600, 0});
+  constexpr int kLines = 60;
+  for (int i = 0; i < kLines; ++i) {
+    made->pushBackElement(text("Line " + std::to_string(i)));
+    made->pushBackElement(RichElement::makeNewLine());
+  }
+  made->setAnchorPoint({0, 0});
+  RichText* page = view->addContent(std::move(made));
+  view->setInnerContainerSize({630, page->getContentSize().height});
+  ASSERT_GT(page->getContentSize().height, 2 * 880) << "the page is taller than two views";
+  view->jumpToTop();
+
+  DisplayList frame;
+  auto shownRuns = [&] {
+    int n = 0;
+    for (const DrawItem& item : frame.items()) n += item.node == page->getUid() && item.textureSerial != 0;
+    return n;
+  };
+  view->setPosition(7200, 200);  // parked ten screens aside
+  frame.record(harness_.director());
+  EXPECT_EQ(page->getRenderCount(), 0);
+  EXPECT_EQ(shownRuns(), 0);
+
+  view->setPosition(50, 200);
+  frame.record(harness_.director());
+  const int lineHeight = int(page->getLines().front().height);
+  const int inView = 880 / lineHeight;
+  EXPECT_GE(shownRuns(), inView) << "every line in view is drawn";
+  EXPECT_LE(page->getRenderCount(), inView + 4) << "lines far below the view wait";
+  EXPECT_EQ(page->getRenderCount(), shownRuns());
+
+  view->jumpToBottom();
+  frame.record(harness_.director());
+  EXPECT_GE(shownRuns(), inView);
+  EXPECT_LT(page->getRenderCount(), kLines) << "the middle of the page was never in view";
+
+  // A renderer that keeps every quad (a test's, a tool's) still gets them all.
+  engine::RecordingRenderer all;
+  harness_.director().drawScene(all);
+  EXPECT_EQ(page->getRenderCount(), kLines);
 }
