@@ -186,6 +186,9 @@ class GamePlay : public engine::Layer {
   // --- the back key (ui/back_key.cpp) ---
   void onKeyPressed(engine::KeyCode key);
   void onKeyReleased(engine::KeyCode key);
+  // Enter or Space on a popup that asks one thing presses its answer (the way on from the first
+  // run's pages, the options' Start); false when no such popup is open.
+  bool pressDefaultButton();
 
   // --- keyboard play (game/keyboard.cpp) ---
   void onKeyEvent(const engine::KeyEvent& e);

@@ -90,6 +90,7 @@ void GamePlay::onKeyEvent(const KeyEvent& e) {
   }
   const auto move = cursorMoveFor(e);
   const bool act = !e.repeat && (e.is(KeyCode::Space) || e.is(KeyCode::Enter));
+  if (act && !keysPlay() && pressDefaultButton()) return;
   const bool home = !e.repeat && e.is(KeyCode::W);
   if (!move && !act && !home) return;
   if (!keysPlay()) return;

@@ -97,7 +97,9 @@ std::string launchHelp(const std::string& dataDir) {
        "                      again to drop it there (where it was: as a tap)\n"
        "  Ctrl+Z, U           undo        H  hint        Ctrl+N  the new-game panel\n"
        "  W                   send the wild card under the cursor home\n"
-       "  Escape              put a taken card back; else back (close a popup, quit)\n";
+       "  Escape              put a taken card back; else back (close a popup, quit)\n"
+       "  Enter on a popup    its answer: close how to play, next tutorial page, play\n"
+       "                      as a guest, Start, new game, resume the saved game, OK\n";
   s += "\nOther environment: $QUINDLE_RENDERER (as --renderer); SDL's own\n"
        "($SDL_VIDEODRIVER, $SDL_AUDIODRIVER, $SDL_FRAMEBUFFER_ACCELERATION).\n"
        "\nScript commands (--script FILE, one a line):\n";

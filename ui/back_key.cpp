@@ -81,6 +81,28 @@ constexpr BackStep kBackSteps[] = {
 
 bool isBackKey(KeyCode key) { return key == KeyCode::Back || key == KeyCode::Backspace; }
 
+template <Id id>
+bool onScreen(const GamePlay& g) {
+  return g.popups().isOnScreen(id);
+}
+
+// The answer Enter gives, topmost first; the handlers keep their own guards. Popups that ask
+// something with a risk either way (quit, the shop, sign-in providers) are left to their buttons.
+constexpr BackStep kDefaultSteps[] = {
+    {visible<popup::kContinueSavedGame>, call<&GamePlay::btnOldGameYesCallBack>},
+    {visible<popup::kLeaderboardBonus>, call<&GamePlay::btnOtherLeadeOkCallBack>},
+    {visible<popup::kDailyBonus>, call<&GamePlay::btnDailyOkCallBack>},
+    {visible<popup::kLevelBonus>, clickAndHide<popup::kLevelBonus>},
+    {visible<popup::kWeeklyBonus>, call<&GamePlay::btnWeeklyOkCallBack>},
+    {visible<popup::kWildUndoError>, call<&GamePlay::btnErrorOkCallback>},
+    {visible<popup::kNoUsefulMoves>, call<&GamePlay::btnContinueCallback>},
+    {onScreen<popup::kTutorial>, call<&GamePlay::btnTutoNextCallback>},
+    {aboutPageOpen, call<&GamePlay::btnAboutCloseCallback>},
+    {visible<popup::kNewGamePanel>, call<&GamePlay::btnNewGameCallback>},
+    {onScreen<popup::kSignIn>, call<&GamePlay::btnLoginCloseCallback>},
+    {onScreen<popup::kNewGameOptions>, call<&GamePlay::btnStartGameCallback>},
+};
+
 }  // namespace
 
 // A key pressed while an edit box has the keyboard is typing (Backspace deletes a letter, Escape
@@ -102,4 +124,16 @@ void GamePlay::onKeyReleased(KeyCode key) {
   }
   // Nothing open: ask whether to quit, without a sound.
   popups_.show(popup::kQuitConfirmation);
+}
+
+bool GamePlay::pressDefaultButton() {
+  // Under the quit confirmation only its own buttons and the back key answer.
+  if (popups_.isVisible(popup::kQuitConfirmation)) return true;
+  for (const BackStep& step : kDefaultSteps) {
+    if (step.applies(*this)) {
+      step.act(*this);
+      return true;
+    }
+  }
+  return false;
 }

@@ -136,3 +136,22 @@ TEST_F(BackKey, AKeyTakenByAnEditBoxIsNotTheBackKey) {
 }
 
 }  // namespace
+
+// Enter answers a popup that asks one thing, as its button would; under the quit confirmation
+// it answers nothing, so a stray Enter can neither start a game nor quit.
+TEST_F(BackKey, EnterPressesTheOptionsStartButNothingUnderTheQuitConfirmation) {
+  open();
+  ASSERT_TRUE(game->popups().isOnScreen(popup::kNewGameOptions));
+  back();  // nothing the back key closes is open: it asks to quit
+  ASSERT_TRUE(visible(popup::kQuitConfirmation));
+  back(KeyCode::Enter);
+  h.advance(1.0);
+  EXPECT_TRUE(visible(popup::kQuitConfirmation));
+  EXPECT_TRUE(game->popups().isOnScreen(popup::kNewGameOptions)) << "Enter started a game under the question";
+  back();
+  ASSERT_FALSE(visible(popup::kQuitConfirmation));
+  back(KeyCode::Enter);
+  h.advance(7.1);
+  EXPECT_FALSE(game->popups().isVisible(popup::kNewGameOptions));
+  EXPECT_EQ(game->getGameState(), table::kStatePlay) << "Enter on the options deals as Start does";
+}
