@@ -431,47 +431,52 @@ TEST(FilePictures, ReadWhenFirstDrawn) {
   std::filesystem::remove_all(dir);
 }
 
-// A large picture shown only scaled lets its own pixels go when the window rests, draws the
-// same from its scaled copy, and is read again from its file only when a new size needs it;
-// one drawn as it is keeps its pixels.
+// A picture shown only scaled, large or card-sized, lets its own pixels go when the window
+// rests, draws the same from its scaled copy, and is read again from its file only when a new
+// size needs it; one drawn as it is keeps its pixels.
 TEST(FilePictures, LargeOriginalsGoWhileOnlyTheirScaledCopiesAreDrawn) {
   Harness h({100, 100});
   SdlBackend::installHeadless();
   const auto dir = std::filesystem::temp_directory_path() / ("quindle_release_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string error;
-  {
-    // 600 x 600 pixels (1.4 MB decoded): red on the left, blue on the right.
-    Scene* art = h.runEmptyScene();
-    art->addChild(ColorLayer::create({255, 0, 0, 255}, {360, 720}));
-    art->addChild(ColorLayer::create({0, 0, 255, 255}, {360, 720}))->setPosition(360, 0);
-    ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / "big.png").string(), 600.0f / 720, &error)) << error;
+  // A large picture (600 x 600, 1.4 MB decoded) and a card-sized one (160 x 160, 100 KB).
+  for (const int side : {600, 160}) {
+    SCOPED_TRACE(side);
+    const std::string file = "pic" + std::to_string(side) + ".png";
+    {
+      // Red on the left, blue on the right.
+      Scene* art = h.runEmptyScene();
+      art->addChild(ColorLayer::create({255, 0, 0, 255}, {360, 720}));
+      art->addChild(ColorLayer::create({0, 0, 255, 255}, {360, 720}))->setPosition(360, 0);
+      ASSERT_TRUE(saveSceneScreenshot(h.director(), (dir / file).string(), float(side) / 720, &error)) << error;
+    }
+    FileUtils::instance().addSearchPath(dir.string(), true);
+    releaseScaledOriginals();  // none from before
+    Scene* scene = h.runEmptyScene();
+    Sprite* pic = scene->addChild(Sprite::create(file));
+    pic->setAnchorPoint({0, 0});
+    pic->setScale(0.5f);
+    auto canvas = SdlCanvas::createOffscreen(720, 720, &error);
+    ASSERT_TRUE(canvas) << error;
+    auto halves = [&](int shown) {
+      canvas->drawFrame(h.director(), 1);
+      return near(canvas->readPixel(shown / 4, 720 - shown / 2), {255, 0, 0}) &&
+             near(canvas->readPixel(shown * 3 / 4, 720 - shown / 2), {0, 0, 255});
+    };
+    const size_t bytes = size_t(side) * size_t(side) * 4;
+    EXPECT_TRUE(halves(side / 2));
+    EXPECT_EQ(releaseScaledOriginals(), bytes);
+    EXPECT_TRUE(halves(side / 2));             // from the scaled copy
+    EXPECT_EQ(releaseScaledOriginals(), 0u);   // nothing was read again
+    pic->setScale(0.75f);
+    EXPECT_TRUE(halves(side * 3 / 4));         // a new size: read again from the file's bytes
+    EXPECT_EQ(releaseScaledOriginals(), bytes);
+    pic->setScale(1);
+    EXPECT_TRUE(halves(side));                 // as it is: the pixels stay
+    EXPECT_EQ(releaseScaledOriginals(), 0u);
+    EXPECT_TRUE(halves(side));
   }
-  FileUtils::instance().addSearchPath(dir.string(), true);
-  releaseScaledOriginals();  // none from before this test
-  Scene* scene = h.runEmptyScene();
-  Sprite* big = scene->addChild(Sprite::create("big.png"));
-  big->setAnchorPoint({0, 0});
-  big->setScale(0.5f);  // 300 x 300 on the canvas
-  auto canvas = SdlCanvas::createOffscreen(720, 720, &error);
-  ASSERT_TRUE(canvas) << error;
-  auto halves = [&](int side) {
-    canvas->drawFrame(h.director(), 1);
-    return near(canvas->readPixel(side / 4, 720 - side / 2), {255, 0, 0}) &&
-           near(canvas->readPixel(side * 3 / 4, 720 - side / 2), {0, 0, 255});
-  };
-  constexpr size_t kBytes = 600 * 600 * 4;
-  EXPECT_TRUE(halves(300));
-  EXPECT_EQ(releaseScaledOriginals(), kBytes);
-  EXPECT_TRUE(halves(300));                  // from the scaled copy
-  EXPECT_EQ(releaseScaledOriginals(), 0u);   // nothing was read again
-  big->setScale(0.75f);
-  EXPECT_TRUE(halves(450));                  // a new size: read again from the file's bytes
-  EXPECT_EQ(releaseScaledOriginals(), kBytes);
-  big->setScale(1);
-  EXPECT_TRUE(halves(600));                  // as it is: the pixels stay
-  EXPECT_EQ(releaseScaledOriginals(), 0u);
-  EXPECT_TRUE(halves(600));
 
   SdlBackend::shutdown();
   std::vector<std::string> paths = FileUtils::instance().searchPaths();
