@@ -11,6 +11,7 @@
 #include "game/options.h"
 #include "tests/support/controller_support.h"
 #include "tests/support/harness.h"
+#include "tests/support/option_globals.h"
 
 struct GameFixture : ::testing::Test {
   testing_support::ControllerStore store{"game"};
@@ -18,8 +19,7 @@ struct GameFixture : ::testing::Test {
   testing_support::Harness h;
   engine::Scene* scene = nullptr;
 
-  int savedCardFront = CardFront, savedCardTheme = CurCardTheme, savedTotalWild = TotalWildCard;
-  int savedWildMode = WildCardMode, savedGameMode = GameMode, savedTheme = CurTheme;
+  testing_support::SavedOptionGlobals savedOptions;
 
   void SetUp() override {
     auto& files = engine::FileUtils::instance();
@@ -28,13 +28,5 @@ struct GameFixture : ::testing::Test {
     if (!known) files.addSearchPath(QUINDLE_ASSETS_DIR);
     engine::AudioEngine::instance().clearPlayed();
     scene = h.runEmptyScene();
-  }
-  void TearDown() override {
-    CardFront = savedCardFront;
-    CurCardTheme = savedCardTheme;
-    TotalWildCard = savedTotalWild;
-    WildCardMode = savedWildMode;
-    GameMode = savedGameMode;
-    CurTheme = savedTheme;
   }
 };

@@ -25,6 +25,12 @@ struct Options {
   const char* name;
 };
 inline void PrintTo(const Options& o, std::ostream* os) { *os << o.name; }
+// The option sets the property tests play: each draw mode with wild cards at home, shuffled in
+// (one and two), single and multiple use, and none.
+inline constexpr Options kOptionSets[] = {
+    {3, 2, 2, true, "three_card_wild_at_home"}, {1, 2, 2, false, "one_card_single_use"},
+    {3, 3, 2, true, "three_card_shuffled_in"},  {1, 3, 1, false, "one_card_one_shuffled_in"},
+    {3, 1, 2, true, "three_card_no_wild_cards"}};
 
 // What the table looks like and what the rules read. `exact` keeps every z-order and opacity;
 // otherwise the values no rule reads and no player sees (the order of cards stacked at the third

@@ -55,9 +55,7 @@ TEST_P(UndoProperty, UndoingEverythingRestoresTheDealtTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, UndoProperty,
-    ::testing::Values(Options{3, 2, 2, true, "three_card_wild_at_home"}, Options{1, 2, 2, false, "one_card_single_use"},
-                      Options{3, 3, 2, true, "three_card_shuffled_in"}, Options{1, 3, 1, false, "one_card_one_shuffled_in"},
-                      Options{3, 1, 2, true, "three_card_no_wild_cards"}),
+    ::testing::ValuesIn(random_play::kOptionSets),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
