@@ -416,12 +416,15 @@ void SdlWindow::run(Director& director) {
   Uint64 last = SDL_GetPerformanceCounter();
   double longest = kMaxFrameTime;
   uint64_t sinceSettled = 0;  // frames stepped since the last settle
+  bool pumped = false;        // the display server was asked at the end of the last frame
   while (!director.isEnded()) {
-    pollEvents(director);
+    pollEvents(director, !pumped);
+    pumped = false;
     if (director.isEnded()) break;
     const Uint64 start = SDL_GetPerformanceCounter();
     const double dt = std::min(seconds(last, start), longest);
     last = start;
+    const bool input = director.getEventDispatcher().hasQueuedEvents();
     director.step(float(dt));
     ++sinceSettled;
     if (director.isEnded()) break;
@@ -435,6 +438,18 @@ void SdlWindow::run(Director& director) {
       if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
       longest = kMaxFrameTime;
       continue;
+    }
+    if (input) {
+      // A hand on the mouse or the screen moves on: its next report is most likely in before
+      // the next frame. Sleeping the frame out and asking the display server once costs less
+      // than waking in the event wait for each report.
+      if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+      SDL_PumpEvents();
+      pumped = true;
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        longest = kMaxFrameTime;
+        continue;
+      }
     }
     // Nothing runs: sleep in the event wait until the next timer is due or the engine has
     // input; events it does not take (the pointer passing over the window) sleep on. The step
