@@ -6,6 +6,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -255,8 +256,22 @@ const std::vector<PixelRect>& FrameDamage::update(Director& director) {
   const float scale = view.getScale();
   // Text is drawn at the window's pixels: subtrees recorded at another scale are not reused.
   if (valid_ && (frame != frame_ || scale != scale_)) Node::invalidateDrawCaches();
+  const Node* scene = director.getRunningScene();
+  const Rect visible(director.getVisibleOrigin(), director.getVisibleSize());
+  // Nothing in the scene changed since this list recorded it (and nothing recorded it since,
+  // which would have taken the marks): the same frame, without visiting a node. A hand held
+  // still on a dragged card, or pointing outside the window, asks for frames like this.
+  if (valid_ && scene && scene->drawUnchanged() && scene->getUid() == scene_ && frame == frame_ && scale == scale_ &&
+      visible == visible_ && Node::drawEpoch() == epoch_ && Node::recordings() == recording_) {
+    damage_.clear();
+    return damage_;
+  }
   const int next = 1 - current_;
   lists_[next].record(director);
+  scene_ = scene ? scene->getUid() : 0;
+  epoch_ = Node::drawEpoch();
+  recording_ = Node::recordings();
+  visible_ = visible;
   damage_.clear();
   const int w = int(std::lround(frame.width)), h = int(std::lround(frame.height));
   if (!valid_ || frame != frame_ || scale != scale_) {

@@ -84,7 +84,7 @@ std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int frameWidth,
 class FrameDamage {
  public:
   // Records the running scene and returns what differs from the last frame, in pixels: nothing
-  // when it is the same, the whole frame the first time, after invalidate() or when the frame
+  // when it is the same (not even recorded when no node of the scene changed), the whole frame the first time, after invalidate() or when the frame
   // size or scale changed.
   const std::vector<PixelRect>& update(Director& director);
   // The frame recorded by the last update().
@@ -98,6 +98,9 @@ class FrameDamage {
   bool valid_ = false;
   Size frame_;
   float scale_ = 0;
+  // What the current list was recorded from, to know when nothing can differ.
+  uint64_t scene_ = 0, epoch_ = 0, recording_ = 0;
+  Rect visible_;
   std::vector<PixelRect> damage_;
 };
 

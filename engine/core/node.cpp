@@ -47,7 +47,9 @@ struct Node::DrawCache {
 };
 
 void Node::invalidateDrawCaches() { ++g_drawEpoch; }
+uint64_t Node::drawEpoch() { return g_drawEpoch; }
 void Node::beginRecording() { ++g_recording; }
+uint64_t Node::recordings() { return g_recording; }
 
 Node::Node() : orderOfArrival_(nextArrival()), uid_(nextUid()) {}
 

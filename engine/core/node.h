@@ -241,10 +241,16 @@ class Node {
   void markDrawChanged() {
     for (Node* n = this; n; n = n->parent_) n->drawStale_ = true;
   }
+  // Nothing in the subtree changed since a frame last recorded it.
+  bool drawUnchanged() const { return !drawStale_; }
   // Forgets every recorded subtree (the window's scale changed, pictures were dropped).
   static void invalidateDrawCaches();
+  // Counts invalidateDrawCaches() calls: a frame recorded under another count is not reused.
+  static uint64_t drawEpoch();
   // A window's frame is being recorded.
   static void beginRecording();
+  // How many frames have been recorded.
+  static uint64_t recordings();
   // Draws the subtree: `parentToWorld` maps the parent's space to design space.
   virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                      Color3B parentColor);

@@ -270,6 +270,39 @@ TEST_F(FrameDamageTest, TheWindowsDamageIsTheWholeFrameFirstThenOnlyWhatChanged)
   EXPECT_EQ(damage.update(h.director()), (std::vector<PixelRect>{{0, 0, 720, 1280}}));
 }
 
+// A frame asked for when nothing changed (a hand held still on a dragged card) visits no node,
+// but only while the marks it goes by are its own to read.
+TEST_F(FrameDamageTest, TheWindowRecordsAgainOnlyWhenSomethingCouldDiffer) {
+  h.director().getView().setFrameSize({540, 960});
+  Box* b = box({100, 100});
+  Box* other = box({300, 300});
+  FrameDamage damage;
+  damage.update(h.director());
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    bool records;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false, false},
+      {"a moved box", [&] { b->setPositionX(120); }, true, true},
+      {"a box set where it is", [&] { b->setPositionX(120); }, false, false},
+      {"a box hidden", [&] { other->setVisible(false); }, true, true},
+      // Another recording of the changed scene takes its marks: the window must not miss it.
+      {"a move recorded elsewhere first", [&] { b->setPositionX(140), DisplayList().record(h.director()); }, true, true},
+      {"recorded subtrees forgotten", [] { Node::invalidateDrawCaches(); }, true, false},
+      {"a box added", [&] { box({500, 500}); }, true, true},
+  };
+  for (const Case& c : cases) {
+    c.edit();
+    const uint64_t before = Node::recordings();
+    const bool damaged = !damage.update(h.director()).empty();
+    EXPECT_EQ(Node::recordings() != before, c.records) << c.what;
+    EXPECT_EQ(damaged, c.damaged) << c.what;
+  }
+}
+
 // --- when there is nothing to step ---
 
 TEST(IdleTime, TheNextTimerTellsHowLongNothingCanChange) {
