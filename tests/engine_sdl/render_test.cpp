@@ -13,6 +13,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_texture.h"
+#include "engine/core/display_list.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/image_info.h"
@@ -313,6 +314,48 @@ TEST_F(Render, ExtremeTransformsDrawWhatTheyMeanOrNothing) {
     s->setPosition(360, 640);
     draw();
     expectUpright();
+  }
+}
+
+// A moving picture that is opaque inside is drawn there without what lies under it; the pixels
+// it does not cover (its corners, a single clear pixel at an edge, a half-clear one) must still
+// show what is under them, as a whole redraw shows them.
+TEST_F(Render, PartialRedrawsUnderAnOpaqueInsideHoldTheWholeFramesPixels) {
+  constexpr int kW = 30, kH = 40;
+  std::vector<unsigned char> card;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool corner = (x < 3 || x >= kW - 3) && (y < 3 || y >= kH - 3);
+      const unsigned char a = corner || (y == 20 && x == 0) ? 0 : y == 12 && x == kW - 1 ? 128 : 255;
+      card.insert(card.end(), {240, 240, 240, a});
+    }
+  auto& cache = TextureCache::instance();
+  cache.addTexture("card", cache.loader().createFromPixels("card", kW, kH, card.data()));
+  quadrants(360, 640)->setScale(720.0f / kSide);  // a busy background under everything
+  Sprite* under = quadrants(300, 600);              // and something between
+  under->setScale(3);
+  Sprite* moving = scene_->addChild(Sprite::create("card"), 5);
+  auto whole = SdlCanvas::createOffscreen(720, 1280);
+  ASSERT_TRUE(whole);
+  FrameDamage damage;
+  struct Case {
+    const char* what;
+    float scale;  // of the moving picture: one to one, or through a scaled copy
+    uint8_t opacity;
+  };
+  const Case cases[] = {{"one to one", 1, 255}, {"scaled", 2.5f, 255}, {"marked 254", 1, 254}, {"faded", 1, 200}};
+  for (const Case& c : cases) {
+    moving->setScale(c.scale);
+    moving->setOpacity(c.opacity);
+    for (int step = 0; step < 12; ++step) {
+      // Out and back, so each edge in turn moves onto pixels the picture covered before.
+      const float out = float(step < 6 ? step : 12 - step);
+      moving->setPosition(290 + 7 * out, 590 + 5 * out);
+      const auto& areas = damage.update(h_->director());
+      canvas_->redraw(damage.current(), areas, 1);
+      whole->drawFrame(h_->director(), 1);
+      ASSERT_EQ(canvas_->readPixels(), whole->readPixels()) << c.what << ", step " << step;
+    }
   }
 }
 

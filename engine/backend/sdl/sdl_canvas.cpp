@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/backend/sdl/sdl_internal.h"
 #include "engine/backend/sdl/sdl_raster.h"
@@ -11,6 +13,58 @@
 #include "engine/core/director.h"
 
 namespace engine {
+
+namespace {
+
+// The pixels whose centres an upright quad covers, as the rasteriser takes them.
+struct Covered {
+  int x0, y0, x1, y1;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+Covered coveredPixels(const Quad& q, double scale, double height) {
+  const AffineTransform& t = q.toWorld;
+  const double xa = scale * t.tx, xb = scale * (t.tx + t.a * q.size.width);
+  const double ya = height - scale * t.ty, yb = height - scale * (t.ty + t.d * q.size.height);
+  auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e7, 1e7)); };
+  return {edge(std::min(xa, xb)), edge(std::min(ya, yb)), edge(std::max(xa, xb)), edge(std::max(ya, yb))};
+}
+
+// The part of an upright quad's picture it shows, in the picture's pixels; empty outside it.
+SDL_Rect sourcePixels(const Quad& q, int width, int height) {
+  SDL_Rect from{int(std::lround(q.source.getMinX())), int(std::lround(q.source.getMinY())),
+                int(std::lround(q.source.size.width)), int(std::lround(q.source.size.height))};
+  const SDL_Rect whole{0, 0, width, height};
+  if (!SDL_IntersectRect(&from, &whole, &from)) return {0, 0, 0, 0};
+  return from;
+}
+
+// Drawn at its own size, give or take the rounding of a pixel, and not mirrored: copied as it
+// is, so text and art drawn one to one stay sharp.
+bool drawnOneToOne(const Covered& c, const SDL_Rect& from, bool mirrorX, bool mirrorY) {
+  return !mirrorX && !mirrorY && std::abs(c.x1 - c.x0 - from.w) <= 1 && std::abs(c.y1 - c.y0 - from.h) <= 1;
+}
+
+// The longest run of rows whose `[x0, x1)` part is all opaque, in rows of `runs` from `y0`
+// to `y1`: [first, last).
+std::pair<int, int> opaqueRows(const sdl::OpaqueRuns& runs, int x0, int x1, int y0, int y1) {
+  int best0 = 0, best1 = 0;
+  for (int y = y0; y < y1;) {
+    auto full = [&](int row) { return runs.from[size_t(row)] <= x0 && runs.to[size_t(row)] >= x1; };
+    if (!full(y)) {
+      ++y;
+      continue;
+    }
+    const int start = y;
+    while (y < y1 && full(y)) ++y;
+    if (y - start > best1 - best0) {
+      best0 = start;
+      best1 = y;
+    }
+  }
+  return {best0, best1};
+}
+
+}  // namespace
 
 struct SdlCanvas::Impl {
   // Exactly one of the two: pixels of our own, or an SDL renderer.
@@ -41,7 +95,18 @@ struct SdlCanvas::Impl {
   void drawPixels(const Quad& q);
   // The item covers all of `area` with opaque pixels: nothing under it shows there.
   bool hides(const DrawItem& item, const SDL_Rect& area);
+  // The largest rectangle of rows across the item where it draws only opaque pixels (the
+  // inside of a card, between its rounded corners); empty when it cannot tell.
+  SDL_Rect opaqueInside(const DrawItem& item);
+  // Redraws `area` from the items of `touching` (indices into `items`), from the topmost that
+  // hides it, or from `hider` (a place in `touching`) when that item is known to.
+  void redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, std::optional<size_t> hider, Color4B clear);
   void drawWithRenderer(const Quad& q);
+  void pushClip(const Rect& r);
+  void popClip();
+  void drawQuad(const Quad& q) {
+    if (q.color.a != 0 && q.size.width != 0 && q.size.height != 0) drawPixels(q);
+  }
   ~Impl() {
     sdl::unregisterRenderer(serial);
     if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
@@ -127,27 +192,17 @@ void SdlCanvas::Impl::drawPixels(const Quad& quad) {
     sdl::rasterQuad(surface, cut, q, scale, src);
     return;
   }
-  // Upright: the pixels whose centres the quad covers, as the rasteriser would take them.
-  const double s = scale, H = surface->h;
-  const double xa = s * t.tx, xb = s * (t.tx + t.a * q.size.width);
-  const double ya = H - s * t.ty, yb = H - s * (t.ty + t.d * q.size.height);
-  auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e7, 1e7)); };
-  const int x0 = edge(std::min(xa, xb)), x1 = edge(std::max(xa, xb));
-  const int y0 = edge(std::min(ya, yb)), y1 = edge(std::max(ya, yb));
-  if (x1 <= x0 || y1 <= y0) return;
+  const Covered c = coveredPixels(q, scale, surface->h);
+  if (c.empty()) return;
+  const int x0 = c.x0, y0 = c.y0, w = c.x1 - c.x0, h = c.y1 - c.y0;
   if (!data) {
-    sdl::rasterFill(surface, cut, {x0, y0, x1 - x0, y1 - y0}, q.color, q.blend);
+    sdl::rasterFill(surface, cut, {x0, y0, w, h}, q.color, q.blend);
     return;
   }
-  SDL_Rect from{int(std::lround(q.source.getMinX())), int(std::lround(q.source.getMinY())),
-                int(std::lround(q.source.size.width)), int(std::lround(q.source.size.height))};
-  const SDL_Rect whole{0, 0, data->width(), data->height()};
-  if (!SDL_IntersectRect(&from, &whole, &from)) return;
+  SDL_Rect from = sourcePixels(q, data->width(), data->height());
+  if (SDL_RectEmpty(&from)) return;
   const bool mirrorX = q.flipX != (t.a < 0), mirrorY = q.flipY != (t.d < 0);
-  const int w = x1 - x0, h = y1 - y0;
-  if (!mirrorX && !mirrorY && std::abs(w - from.w) <= 1 && std::abs(h - from.h) <= 1) {
-    // Drawn at its own size, give or take the rounding of a pixel: copied as it is, so text
-    // and art drawn one to one stay sharp.
+  if (drawnOneToOne(c, from, mirrorX, mirrorY)) {
     from.w = std::min(from.w, w);
     from.h = std::min(from.h, h);
     data->drawnAsItIs();
@@ -169,18 +224,75 @@ bool SdlCanvas::Impl::hides(const DrawItem& item, const SDL_Rect& area) {
     const PixelRect c = toPixels(item.clip, scale, {float(surface->w), float(surface->h)});
     if (c.x > area.x || c.y > area.y || c.x + c.w < area.x + area.w || c.y + c.h < area.y + area.h) return false;
   }
-  // The pixels it covers, as drawPixels takes them.
-  const double s = scale, H = surface->h;
-  const double xa = s * t.tx, xb = s * (t.tx + t.a * q.size.width);
-  const double ya = H - s * t.ty, yb = H - s * (t.ty + t.d * q.size.height);
-  auto edge = [](double v) { return int(std::clamp(std::ceil(v - 0.5), -1e7, 1e7)); };
-  if (edge(std::min(xa, xb)) > area.x || edge(std::max(xa, xb)) < area.x + area.w || edge(std::min(ya, yb)) > area.y ||
-      edge(std::max(ya, yb)) < area.y + area.h)
-    return false;
+  const Covered c = coveredPixels(q, scale, surface->h);
+  if (c.x0 > area.x || c.x1 < area.x + area.w || c.y0 > area.y || c.y1 < area.y + area.h) return false;
   if (!q.texture) return true;
   auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
   // Scaling keeps a picture whose every pixel is opaque opaque.
   return data && data->allOpaque();
+}
+
+SDL_Rect SdlCanvas::Impl::opaqueInside(const DrawItem& item) {
+  const Quad& q = item.quad;
+  const AffineTransform& t = q.toWorld;
+  constexpr SDL_Rect kNone{0, 0, 0, 0};
+  if (q.blend != BlendMode::Normal || q.color.a < 253 || t.b != 0 || t.c != 0) return kNone;
+  const Covered c = coveredPixels(q, scale, surface->h);
+  if (c.empty()) return kNone;
+  SDL_Rect inside{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+  if (q.texture) {
+    auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
+    if (!data || data->width() <= 0 || data->height() <= 0) return kNone;
+    SDL_Rect from = sourcePixels(q, data->width(), data->height());
+    if (SDL_RectEmpty(&from)) return kNone;
+    const bool mirrorX = q.flipX != (t.a < 0), mirrorY = q.flipY != (t.d < 0);
+    // The rows of what drawPixels copies: the picture itself or its scaled copy.
+    std::pair<int, int> rows;
+    if (drawnOneToOne(c, from, mirrorX, mirrorY)) {
+      if (!data->pixels()) return kNone;
+      const int w = std::min(from.w, inside.w), h = std::min(from.h, inside.h);
+      rows = opaqueRows(data->opaqueRuns(), from.x, from.x + w, from.y, from.y + h);
+      rows = {rows.first - from.y, rows.second - from.y};
+      inside.w = w;
+    } else {
+      auto pixels = [data]() -> const SDL_Surface* { return data->pixels(); };
+      const auto scaled =
+          sdl::ScaledPictures::instance().get(q.texture->serial(), pixels, from, inside.w, inside.h, mirrorX, mirrorY);
+      if (!scaled.surface || !scaled.runs) return kNone;
+      rows = opaqueRows(*scaled.runs, 0, inside.w, 0, inside.h);
+    }
+    inside.y += rows.first;
+    inside.h = rows.second - rows.first;
+  }
+  if (item.clipped) {
+    const PixelRect p = toPixels(item.clip, scale, {float(surface->w), float(surface->h)});
+    const SDL_Rect clip{p.x, p.y, p.w, p.h};
+    if (!SDL_IntersectRect(&inside, &clip, &inside)) return kNone;
+  }
+  return inside;
+}
+
+void SdlCanvas::Impl::redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, std::optional<size_t> hider,
+                                 Color4B clear) {
+  base = area;
+  clips.clear();
+  // Drawing starts at the topmost item that hides the whole area (the table's felt).
+  const size_t lowest = hider ? *hider + 1 : 0;
+  size_t first = touching.size();
+  while (first > lowest && !hides(items[touching[first - 1]], area)) --first;
+  if (first > lowest) {
+    --first;
+  } else if (hider) {
+    first = *hider;
+  } else {
+    sdl::rasterFill(surface, area, area, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
+  }
+  for (size_t k = first; k < touching.size(); ++k) {
+    const DrawItem& item = items[touching[k]];
+    if (item.clipped) pushClip(item.clip);
+    drawQuad(item.quad);
+    if (item.clipped) popClip();
+  }
 }
 
 void SdlCanvas::Impl::drawWithRenderer(const Quad& q) {
@@ -257,27 +369,30 @@ void SdlCanvas::Impl::drawWithRenderer(const Quad& q) {
   SDL_RenderGeometry(renderer, tex, v, 4, indices, 6);
 }
 
-void SdlCanvas::pushClip(const Rect& r) {
-  const float s = impl_->scale;
-  const float h = float(impl_->pixelHeight());
+void SdlCanvas::pushClip(const Rect& r) { impl_->pushClip(r); }
+
+void SdlCanvas::Impl::pushClip(const Rect& r) {
+  const float s = scale;
+  const float h = float(pixelHeight());
   const int x0 = int(std::floor(r.getMinX() * s)), x1 = int(std::ceil(r.getMaxX() * s));
   const int y0 = int(std::floor(h - r.getMaxY() * s)), y1 = int(std::ceil(h - r.getMinY() * s));
-  SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  const bool nested = !impl_->clips.empty() || impl_->surface;
-  if (nested) {
-    const SDL_Rect outer = impl_->clip();
+  SDL_Rect c{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (!clips.empty() || surface) {
+    const SDL_Rect outer = clip();
     SDL_Rect out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&clip, &outer, &out)) out = {0, 0, 0, 0};
-    clip = out;
+    if (!SDL_IntersectRect(&c, &outer, &out)) out = {0, 0, 0, 0};
+    c = out;
   }
-  impl_->clips.push_back(clip);
-  if (impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, &clip);
+  clips.push_back(c);
+  if (renderer) SDL_RenderSetClipRect(renderer, &c);
 }
 
-void SdlCanvas::popClip() {
-  if (impl_->clips.empty()) return;
-  impl_->clips.pop_back();
-  if (impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, impl_->clips.empty() ? nullptr : &impl_->clips.back());
+void SdlCanvas::popClip() { impl_->popClip(); }
+
+void SdlCanvas::Impl::popClip() {
+  if (clips.empty()) return;
+  clips.pop_back();
+  if (renderer) SDL_RenderSetClipRect(renderer, clips.empty() ? nullptr : &clips.back());
 }
 
 void SdlCanvas::drawFrame(Director& director, float scale) {
@@ -311,24 +426,36 @@ void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& a
   std::vector<size_t>& touching = impl_->touching;
   for (const PixelRect& area : areas) {
     const SDL_Rect want{area.x, area.y, area.w, area.h};
-    if (!SDL_IntersectRect(&want, &whole, &impl_->base)) continue;
-    impl_->clips.clear();
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&want, &whole, &cut)) continue;
     touching.clear();
     for (size_t i = 0; i < items.size(); ++i)
-      if (!SDL_RectEmpty(&reach[i]) && SDL_HasIntersection(&reach[i], &impl_->base)) touching.push_back(i);
-    // Drawing starts at the topmost item that hides the whole area (the table's felt).
-    size_t first = touching.size();
-    while (first > 0 && !impl_->hides(items[touching[first - 1]], impl_->base)) --first;
-    if (first == 0)
-      sdl::rasterFill(impl_->surface, impl_->base, impl_->base, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
-    else
-      --first;
-    for (size_t k = first; k < touching.size(); ++k) {
-      const DrawItem& item = items[touching[k]];
-      if (item.clipped) pushClip(item.clip);
-      drawQuad(item.quad);
-      if (item.clipped) popClip();
+      if (!SDL_RectEmpty(&reach[i]) && SDL_HasIntersection(&reach[i], &cut)) touching.push_back(i);
+    // Where an item near the top is opaque over a good part of the area (a dragged card over
+    // the table), that part is drawn from it up and only the rest from the felt up: most of
+    // a moving card's pixels are then copied once, not three or four times.
+    constexpr size_t kLookDown = 4;
+    std::optional<size_t> hider;
+    SDL_Rect inside{0, 0, 0, 0};
+    for (size_t k = touching.size(); k > 0 && touching.size() - k < kLookDown; --k) {
+      SDL_Rect opaque = impl_->opaqueInside(items[touching[k - 1]]);
+      if (SDL_IntersectRect(&opaque, &cut, &inside) && long(inside.w) * inside.h * 4 >= long(cut.w) * cut.h) {
+        hider = k - 1;
+        break;
+      }
     }
+    if (!hider) {
+      impl_->redrawArea(items, cut, std::nullopt, clear);
+      continue;
+    }
+    impl_->redrawArea(items, inside, hider, clear);
+    const int right = cut.x + cut.w, bottom = cut.y + cut.h;
+    const SDL_Rect rest[4] = {{cut.x, cut.y, cut.w, inside.y - cut.y},
+                              {cut.x, inside.y + inside.h, cut.w, bottom - inside.y - inside.h},
+                              {cut.x, inside.y, inside.x - cut.x, inside.h},
+                              {inside.x + inside.w, inside.y, right - inside.x - inside.w, inside.h}};
+    for (const SDL_Rect& r : rest)
+      if (!SDL_RectEmpty(&r)) impl_->redrawArea(items, r, std::nullopt, clear);
   }
   impl_->clips.clear();
   impl_->base = whole;
