@@ -40,6 +40,9 @@ class DisplayList : public Renderer {
 
   // Items recorded before, as they were (an unchanged subtree).
   void append(const std::vector<DrawItem>& items) { items_.insert(items_.end(), items.begin(), items.end()); }
+  void append(std::vector<DrawItem>::const_iterator from, std::vector<DrawItem>::const_iterator to) {
+    items_.insert(items_.end(), from, to);
+  }
   // The clip items drawn now get; false when there is none.
   bool currentClip(Rect& clip) const {
     if (clips_.empty()) return false;

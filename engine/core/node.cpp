@@ -28,9 +28,25 @@ bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
 }
 }  // namespace
 
+// Where one child's quads lie among its parent's recorded ones (no child: the parent's own).
+struct Node::DrawSpan {
+  Node* child;
+  uint32_t begin, end;
+};
+
+// Kept for nodes of many children (the table's cards): when only some of them changed, the
+// others' quads are taken from the last recording without visiting them.
+struct Node::DrawSpans {
+  std::vector<DrawSpan> spans;  // in drawing order
+  AffineTransform toWorld;      // what the children were drawn from
+  uint8_t childOpacity = 255;
+  Color3B childColor;
+};
+
 // What a recorded subtree was drawn from: the same again gives the same quads.
 struct Node::DrawCache {
   std::vector<DrawItem> items;
+  DrawSpans spans;
   AffineTransform parentToWorld;
   uint8_t parentOpacity = 0;
   Color3B parentColor;
@@ -204,7 +220,9 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::markParentDirty() {
-  if (parent_) parent_->sortDirty_ = true;
+  if (!parent_) return;
+  parent_->sortDirty_ = true;
+  parent_->ownDrawStale_ = true;  // its children draw in another order
 }
 
 void Node::sortChildrenIfNeeded() const {
@@ -385,26 +403,39 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
   }
   // A window's frame: an unchanged subtree drawn from the same place gives the same quads, so
   // they are taken from the last frame without visiting it. Leaves are cheaper to draw again.
-  if (!drawStale_ && drawCache_ && drawCache_->fits(parentToWorld, parentOpacity, parentColor, *list)) {
+  const bool fits = drawCache_ && drawCache_->fits(parentToWorld, parentOpacity, parentColor, *list);
+  if (!drawStale_ && fits) {
     list->append(drawCache_->items);
     return;
   }
   // Changed, or drawn from elsewhere (a cache that no longer fits), rather than merely not kept.
   const bool changed = drawStale_ || drawCache_;
   const size_t start = list->items().size();
-  visitContents(renderer, parentToWorld, parentOpacity, parentColor);
-  drawStale_ = false;
+  DrawSpans spans;
+  const bool keepSpans = children_.size() >= kSpansFrom;
+  if (keepSpans && fits && !ownDrawStale_ && !drawCache_->spans.spans.empty()) {
+    revisitChangedChildren(*list);
+    std::swap(spans, drawCache_->spans);
+  } else {
+    visitContents(renderer, parentToWorld, parentOpacity, parentColor, keepSpans ? &spans : nullptr);
+  }
+  drawStale_ = ownDrawStale_ = false;
   // A subtree that changes frame after frame (the table under a dragged card) is not worth
-  // keeping; one that has rested a frame is.
+  // keeping; one that has rested a frame is. One of many children is: most of them rest.
   const bool changingEveryFrame = changed && lastChanged_ != 0 && lastChanged_ + 1 == g_recording;
   if (changed) lastChanged_ = g_recording;
-  if (children_.empty() || changingEveryFrame) {
+  if (children_.empty() || (changingEveryFrame && !keepSpans)) {
     drawCache_.reset();
     return;
   }
   if (!drawCache_) drawCache_ = std::make_unique<DrawCache>();
   DrawCache& c = *drawCache_;
   c.items.assign(list->items().begin() + long(start), list->items().end());
+  for (DrawSpan& span : spans.spans) {
+    span.begin -= uint32_t(start);
+    span.end -= uint32_t(start);
+  }
+  c.spans = std::move(spans);
   c.parentToWorld = parentToWorld;
   c.parentOpacity = parentOpacity;
   c.parentColor = parentColor;
@@ -412,8 +443,22 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
   c.epoch = g_drawEpoch;
 }
 
+void Node::revisitChangedChildren(DisplayList& list) {
+  DrawCache& c = *drawCache_;
+  const auto first = c.items.begin();
+  for (DrawSpan& span : c.spans.spans) {
+    const uint32_t begin = uint32_t(list.items().size());
+    if (span.child && span.child->drawStale_)
+      span.child->visit(list, c.spans.toWorld, c.spans.childOpacity, c.spans.childColor);
+    else
+      list.append(first + span.begin, first + span.end);
+    span.begin = begin;
+    span.end = uint32_t(list.items().size());
+  }
+}
+
 void Node::visitContents(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                         Color3B parentColor) {
+                         Color3B parentColor, DrawSpans* spans) {
   const AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
   const uint8_t opacity = uint8_t(unsigned(opacity_) * parentOpacity / 255);
   const Color3B color{uint8_t(unsigned(color_.r) * parentColor.r / 255),
@@ -422,11 +467,24 @@ void Node::visitContents(Renderer& renderer, const AffineTransform& parentToWorl
   const uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
   const Color3B childColor = cascadeColor_ ? color : Color3B::white();
   const auto& sorted = getSortedChildren();
+  DisplayList* list = spans ? renderer.recorder() : nullptr;
+  auto visitChild = [&](Node* child) {
+    const uint32_t begin = list ? uint32_t(list->items().size()) : 0;
+    child->visit(renderer, toWorld, childOpacity, childColor);
+    if (list) spans->spans.push_back({child, begin, uint32_t(list->items().size())});
+  };
   size_t i = 0;
-  for (; i < sorted.size() && sorted[i]->localZ_ < 0; ++i) sorted[i]->visit(renderer, toWorld, childOpacity, childColor);
+  for (; i < sorted.size() && sorted[i]->localZ_ < 0; ++i) visitChild(sorted[i]);
+  const uint32_t own = list ? uint32_t(list->items().size()) : 0;
   renderer.beginNode(uid_);
   draw(renderer, toWorld, Color4B{color, opacity});
-  for (; i < sorted.size(); ++i) sorted[i]->visit(renderer, toWorld, childOpacity, childColor);
+  if (list) spans->spans.push_back({nullptr, own, uint32_t(list->items().size())});
+  for (; i < sorted.size(); ++i) visitChild(sorted[i]);
+  if (list) {
+    spans->toWorld = toWorld;
+    spans->childOpacity = childOpacity;
+    spans->childColor = childColor;
+  }
 }
 
 }  // namespace engine

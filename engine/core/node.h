@@ -239,6 +239,7 @@ class Node {
   // then records this node, and the nodes above it, again; the rest of a recorded frame is
   // taken as it was.
   void markDrawChanged() {
+    ownDrawStale_ = true;
     for (Node* n = this; n; n = n->parent_) n->drawStale_ = true;
   }
   // Nothing in the subtree changed since a frame last recorded it.
@@ -266,8 +267,14 @@ class Node {
   void sortChildrenIfNeeded() const;
   void markParentDirty();
   void releaseListeners();
+  struct DrawSpan;
+  struct DrawSpans;
+  // Nodes of at least this many children keep where each child's quads lie.
+  static constexpr size_t kSpansFrom = 8;
   void visitContents(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                     Color3B parentColor);
+                     Color3B parentColor, DrawSpans* spans = nullptr);
+  // Records the subtree again from its last recording, visiting only the children that changed.
+  void revisitChangedChildren(DisplayList& list);
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
@@ -297,7 +304,8 @@ class Node {
   // The subtree as last recorded by a window's frame, reused while nothing in it changed.
   struct DrawCache;
   std::unique_ptr<DrawCache> drawCache_;
-  bool drawStale_ = true;
+  bool drawStale_ = true;      // something in the subtree changed
+  bool ownDrawStale_ = true;   // this node itself, or the order of its children, changed
   uint64_t lastChanged_ = 0;  // the recorded frame in which this subtree last changed
 
   std::vector<std::unique_ptr<TouchListener>> touchListeners_;

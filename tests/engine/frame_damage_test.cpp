@@ -223,6 +223,72 @@ TEST_F(FrameDamageTest, UnchangedSubtreesAreTakenAsRecordedAndChangedOnesVisited
   EXPECT_EQ(leaf->draws, before + 1);
 }
 
+// A node of many children (the table and its cards) visits again only the children that
+// changed; what it records must still be what a whole visit records, quad for quad and in order.
+TEST_F(FrameDamageTest, OfManyChildrenOnlyTheChangedAreVisitedAndTheFrameIsAsAWholeVisitDrawsIt) {
+  struct Counted : Box {
+    explicit Counted(int* visits) : visits(visits) {}
+    void draw(Renderer& r, const AffineTransform& t, Color4B c) override {
+      ++*visits;
+      Box::draw(r, t, c);
+    }
+    int* visits;
+  };
+  int visits = 0;
+  Node* table = scene->addChild(Node::create());
+  table->setPosition(5, 5);
+  std::vector<Node*> cards;
+  for (int i = 0; i < 12; ++i) {
+    Node* c = table->addChild(std::make_unique<Counted>(&visits), i % 3);
+    c->setPosition(40.0f * float(i), 60.0f * float(i % 4));
+    cards.push_back(c);
+  }
+  // A card holding a card of its own, like a pile's holder.
+  Node* held = cards[4]->addChild(std::make_unique<Counted>(&visits));
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    int visits;  // cards drawn again: -1 for all of them
+  };
+  // The table's own order changed: every card drawn again but the one holding a card, which
+  // rests and is taken as recorded.
+  const Step steps[] = {
+      {"first frame", [] {}, -1},
+      {"one card moved", [&] { cards[2]->setPositionX(300); }, 1},
+      {"the same card again (it changes every frame)", [&] { cards[2]->setPositionX(310); }, 1},
+      {"two cards changed", [&] { cards[5]->setOpacity(120), cards[9]->setScale(2); }, 2},
+      {"a card's own card", [&] { held->setPositionY(30); }, 2},
+      {"a card hidden", [&] { cards[7]->setVisible(false); }, 0},
+      {"and shown", [&] { cards[7]->setVisible(true); }, 1},
+      {"a card raised over the others", [&] { cards[0]->setLocalZOrder(150); }, 11},
+      {"a card taken away", [&] { table->removeChild(cards[11]); }, 10},
+      {"a card added", [&] { table->addChild(std::make_unique<Counted>(&visits), 1)->setPosition(7, 7); }, 11},
+      {"the table moved", [&] { table->setPositionX(9); }, -1},
+      {"the table faded", [&] { table->setOpacity(200); }, -1},
+      {"nothing", [] {}, 0},
+  };
+  DisplayList window, whole;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.edit();
+    visits = 0;
+    window.record(h.director());
+    const int drawn = visits;
+    Node::invalidateDrawCaches();
+    visits = 0;
+    whole.record(h.director());
+    const int all = visits;
+    if (step.visits >= 0) {
+      EXPECT_EQ(drawn, step.visits);
+    } else {
+      EXPECT_EQ(drawn, all);
+    }
+    EXPECT_TRUE(changedAreas(window, whole).empty());
+    ASSERT_EQ(window.items().size(), whole.items().size());
+    for (size_t i = 0; i < whole.items().size(); ++i) EXPECT_EQ(window.items()[i].node, whole.items()[i].node) << i;
+  }
+}
+
 TEST(PixelDamage, DesignRectanglesCoverEveryPixelTheyTouch) {
   struct Case {
     Rect design;
