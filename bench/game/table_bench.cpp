@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/game_controller.h"
@@ -134,8 +137,18 @@ BENCHMARK(BM_TwoHundredMoves)->Unit(benchmark::kMillisecond);
 
 // One frame of a card dragged over the dealt table, as a 540 x 960 window shows it: the touch,
 // the step, the frame compared with the last one and the changed rectangles redrawn. The
-// window adds only the presenting of those rectangles.
+// window adds only the presenting of those rectangles. "cold" sleeps a frame's time between
+// frames, as the window does: the caches and the processor are then cold at each frame, and a
+// frame costs several times what it costs back to back. The step, damage and redraw counters
+// are the microseconds of processor time each part took.
 void BM_DragFrameOverTheDealtTable(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
+  auto cpuNs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+  };
+  double stepNs = 0, damageNs = 0, redrawNs = 0;
   engine::SdlBackend::installHeadless();
   engine::SdlFontRenderer::install();
   {
@@ -154,18 +167,35 @@ void BM_DragFrameOverTheDealtTable(benchmark::State& state) {
     for (auto _ : state) {
       const float a = float(i++) * 0.04f;  // once round in about 2.6 s
       events.queueTouch(engine::TouchPhase::Moved, 0, from + engine::Vec2{200 * std::sin(a), -260 * (1 - std::cos(a))});
+      const double t0 = cpuNs();
       t.h.frame();
+      const double t1 = cpuNs();
       const auto& areas = damage.update(t.h.director());
+      const double t2 = cpuNs();
       canvas->redraw(damage.current(), areas, 0.75f);
+      const double t3 = cpuNs();
+      stepNs += t1 - t0;
+      damageNs += t2 - t1;
+      redrawNs += t3 - t2;
       for (const auto& r : areas) pixels += r.area();
+      if (cold) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        state.ResumeTiming();
+      }
     }
+    auto perFrame = [&state](double ns) { return benchmark::Counter(ns / 1e3, benchmark::Counter::kAvgIterations); };
+    state.counters["step"] = perFrame(stepNs);
+    state.counters["damage"] = perFrame(damageNs);
+    state.counters["redraw"] = perFrame(redrawNs);
     state.counters["pixels"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
     state.counters["quads"] = double(damage.current().items().size());
   }
   engine::FontRenderer::install(nullptr);
   engine::SdlBackend::shutdown();
 }
-BENCHMARK(BM_DragFrameOverTheDealtTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragFrameOverTheDealtTable)->ArgName("cold")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragFrameOverTheDealtTable)->ArgName("cold")->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // Undo of 200 recorded actions, newest first: each press of the undo button and the frames until
 // its animation has settled and the table takes touches again.

@@ -399,8 +399,9 @@ class Bench {
 
     auto idle = [](double s) { sleepFor(s); };
     Phase still = measure(pid, 10, idle);
-    // The top card of the first pile, carried round the felt at 60 Hz and let go where it was
-    // picked up (it slides home).
+    // The top card of the first pile, carried round the felt at 60 Hz inside the window (out
+    // to the right and back, over the other piles) and let go where it was picked up (it
+    // slides home).
     const Point card = onScreen(dealt.at[dealt.topOfFirstPile]);
     const int cardX = card.x, cardY = card.y;
     auto drag = [&](double s) {
@@ -413,7 +414,7 @@ class Bench {
       for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / 60;
         const double a = t * 2 * M_PI / 2.5;  // once round every 2.5 s
-        const int px = cardX + int(std::lround(150 * std::sin(a))), py = cardY + int(std::lround(200 * (1 - std::cos(a))));
+        const int px = cardX + int(std::lround(150 * (1 - std::cos(a)))), py = cardY + int(std::lround(200 * std::sin(a)));
         XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
         XFlush(d);
         std::this_thread::sleep_until(begin + std::chrono::duration<double>(t));
