@@ -246,8 +246,8 @@ TEST_F(Window, TheWindowSettlesOnceAfterABurstNotAfterEachTick) {
 }
 
 TEST_F(Window, ClosingTheWindowEndsTheDirector) {
-  inject::quit();
-  window_->run(*director_);  // returns once the quit is seen
+  inject::closeButton();
+  window_->run(*director_);  // returns once the close is seen
   EXPECT_TRUE(director_->isEnded());
 }
 
@@ -255,13 +255,25 @@ TEST_F(Window, ClosingTheWindowEndsTheDirector) {
 TEST_F(Window, AProgramThatTakesTheCloseKeepsTheWindowUntilItDeclines) {
   int asked = 0;
   Application::instance().setCloseHandler([&asked] { return ++asked == 1; });
-  inject::quit();
+  inject::closeButton();
   frame();
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(director_->isEnded());
-  inject::quit();
+  inject::closeButton();
   frame();
   EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(director_->isEnded());
+  Application::instance().setCloseHandler(nullptr);
+}
+
+// A quit from the system (SIGTERM at logout) is not a question for the player: nobody would
+// answer it, and the system kills what does not end.
+TEST_F(Window, TheSystemsQuitEndsEvenAProgramThatWouldAsk) {
+  int asked = 0;
+  Application::instance().setCloseHandler([&asked] { return ++asked > 0; });
+  inject::quit();
+  frame();
+  EXPECT_EQ(asked, 0);
   EXPECT_TRUE(director_->isEnded());
   Application::instance().setCloseHandler(nullptr);
 }

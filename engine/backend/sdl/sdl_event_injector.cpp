@@ -90,6 +90,7 @@ void windowEvent(Uint8 what) {
 }
 }  // namespace
 
+void closeButton() { windowEvent(SDL_WINDOWEVENT_CLOSE); }
 void minimized() { windowEvent(SDL_WINDOWEVENT_MINIMIZED); }
 void restored() { windowEvent(SDL_WINDOWEVENT_RESTORED); }
 

@@ -207,6 +207,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   // with a throw-away window at start and then copy every frame through a GL texture; the
   // environment can still ask for that.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The close button is a window event the program may answer (the game asks first); a quit
+  // is then only ever the system's (SIGTERM, SIGINT, the session ending), which ends the
+  // program: nobody is there to answer a question.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
   // With no display to reach, SDL falls back to drivers that show nothing: the game would run
   // unseen until killed. Those are used only when asked for by name (tests do).
@@ -296,8 +300,7 @@ void SdlWindow::pollEvents(Director& director, bool pump) {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
-        // The game may ask the player first.
-        if (!Application::instance().takeCloseRequest()) director.end();
+        director.end();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -350,7 +353,10 @@ void SdlWindow::pollEvents(Director& director, bool pump) {
         enterForeground(director);
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          // The game may ask the player first.
+          if (!Application::instance().takeCloseRequest()) director.end();
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           enterBackground(director);
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
           enterForeground(director);
