@@ -78,6 +78,10 @@ struct SdlCanvas::Impl {
   SDL_Rect base{0, 0, 0, 0};  // pixels: the part of the frame being drawn
   std::vector<SDL_Rect> reach;    // redraw's scratch: where each item can draw
   std::vector<size_t> touching;   // and which reach the area at hand
+  std::vector<SDL_Rect> insides;  // each item's opaque inside, once asked for
+  std::vector<bool> insideKnown;
+  std::vector<size_t> rowStart;   // for each row of an area, the place in `touching` drawing starts
+  std::vector<std::pair<int, size_t>> bands;  // an area's bands: first row, start
 
   int pixelWidth() const {
     if (surface) return surface->w;
@@ -93,14 +97,22 @@ struct SdlCanvas::Impl {
   }
   SDL_Rect clip() const { return clips.empty() ? base : clips.back(); }
   void drawPixels(const Quad& q);
-  // The item covers all of `area` with opaque pixels: nothing under it shows there.
-  bool hides(const DrawItem& item, const SDL_Rect& area);
   // The largest rectangle of rows across the item where it draws only opaque pixels (the
   // inside of a card, between its rounded corners); empty when it cannot tell.
   SDL_Rect opaqueInside(const DrawItem& item);
-  // Redraws `area` from the items of `touching` (indices into `items`), from the topmost that
-  // hides it, or from `hider` (a place in `touching`) when that item is known to.
-  void redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, std::optional<size_t> hider, Color4B clear);
+  // opaqueInside, asked once an item a redraw.
+  const SDL_Rect& insideOf(const std::vector<DrawItem>& items, size_t i) {
+    if (!insideKnown[i]) {
+      insides[i] = opaqueInside(items[i]);
+      insideKnown[i] = true;
+    }
+    return insides[i];
+  }
+  // Redraws `area` from the items of `touching` (indices into `items`): each band of its rows
+  // from the topmost item opaque across the whole band (a card of a pile, the felt), or from
+  // the felt's colour up where none is.
+  void redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, Color4B clear);
+  void drawBand(const std::vector<DrawItem>& items, const SDL_Rect& band, size_t start, Color4B clear);
   void drawWithRenderer(const Quad& q);
   void pushClip(const Rect& r);
   void popClip();
@@ -216,22 +228,6 @@ void SdlCanvas::Impl::drawPixels(const Quad& quad) {
   sdl::rasterCopy(surface, cut, x0, y0, scaled.surface, {0, 0, w, h}, q.color, q.blend, scaled.runs);
 }
 
-bool SdlCanvas::Impl::hides(const DrawItem& item, const SDL_Rect& area) {
-  const Quad& q = item.quad;
-  const AffineTransform& t = q.toWorld;
-  if (q.blend != BlendMode::Normal || q.color.a < 253 || t.b != 0 || t.c != 0) return false;
-  if (item.clipped) {
-    const PixelRect c = toPixels(item.clip, scale, {float(surface->w), float(surface->h)});
-    if (c.x > area.x || c.y > area.y || c.x + c.w < area.x + area.w || c.y + c.h < area.y + area.h) return false;
-  }
-  const Covered c = coveredPixels(q, scale, surface->h);
-  if (c.x0 > area.x || c.x1 < area.x + area.w || c.y0 > area.y || c.y1 < area.y + area.h) return false;
-  if (!q.texture) return true;
-  auto* data = dynamic_cast<sdl::TextureData*>(q.texture->backendData());
-  // Scaling keeps a picture whose every pixel is opaque opaque.
-  return data && data->allOpaque();
-}
-
 SDL_Rect SdlCanvas::Impl::opaqueInside(const DrawItem& item) {
   const Quad& q = item.quad;
   const AffineTransform& t = q.toWorld;
@@ -272,22 +268,49 @@ SDL_Rect SdlCanvas::Impl::opaqueInside(const DrawItem& item) {
   return inside;
 }
 
-void SdlCanvas::Impl::redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, std::optional<size_t> hider,
-                                 Color4B clear) {
-  base = area;
-  clips.clear();
-  // Drawing starts at the topmost item that hides the whole area (the table's felt).
-  const size_t lowest = hider ? *hider + 1 : 0;
-  size_t first = touching.size();
-  while (first > lowest && !hides(items[touching[first - 1]], area)) --first;
-  if (first > lowest) {
-    --first;
-  } else if (hider) {
-    first = *hider;
-  } else {
-    sdl::rasterFill(surface, area, area, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
+void SdlCanvas::Impl::redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, Color4B clear) {
+  constexpr size_t kNone = ~size_t(0);
+  rowStart.assign(size_t(area.h), kNone);
+  int open = area.h;  // rows not yet hidden
+  for (size_t k = touching.size(); k > 0 && open > 0; --k) {
+    const SDL_Rect& in = insideOf(items, touching[k - 1]);
+    if (SDL_RectEmpty(&in) || in.x > area.x || in.x + in.w < area.x + area.w) continue;
+    const int r0 = std::max(in.y, area.y) - area.y, r1 = std::min(in.y + in.h, area.y + area.h) - area.y;
+    for (int r = r0; r < r1; ++r)
+      if (rowStart[size_t(r)] == kNone) {
+        rowStart[size_t(r)] = k - 1;
+        --open;
+      }
   }
-  for (size_t k = first; k < touching.size(); ++k) {
+  // A band costs each of its items a setting up: bands of a few rows are drawn with the band
+  // below or above them from the lower start (drawing from lower down is only more drawing).
+  constexpr int kThinBand = 4;
+  auto lower = [](size_t a, size_t b) { return a == kNone || b == kNone ? kNone : std::min(a, b); };
+  bands.clear();
+  for (int r = 0; r < area.h;) {
+    int e = r;
+    while (e < area.h && rowStart[size_t(e)] == rowStart[size_t(r)]) ++e;
+    const size_t start = rowStart[size_t(r)];
+    if (!bands.empty() && (e - r < kThinBand || r - bands.back().first < kThinBand))
+      bands.back().second = lower(bands.back().second, start);
+    else
+      bands.push_back({r, start});
+    r = e;
+  }
+  for (size_t b = 0; b < bands.size(); ++b) {
+    const int r0 = bands[b].first, r1 = b + 1 < bands.size() ? bands[b + 1].first : area.h;
+    drawBand(items, {area.x, area.y + r0, area.w, r1 - r0}, bands[b].second, clear);
+  }
+}
+
+void SdlCanvas::Impl::drawBand(const std::vector<DrawItem>& items, const SDL_Rect& band, size_t start, Color4B clear) {
+  base = band;
+  clips.clear();
+  if (start == ~size_t(0)) {
+    sdl::rasterFill(surface, band, band, {clear.r, clear.g, clear.b, 255}, BlendMode::Normal);
+    start = 0;
+  }
+  for (size_t k = start; k < touching.size(); ++k) {
     const DrawItem& item = items[touching[k]];
     if (item.clipped) pushClip(item.clip);
     drawQuad(item.quad);
@@ -423,6 +446,8 @@ void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& a
     const PixelRect px = toPixels(items[i].bounds, scale, size);
     reach[i] = {px.x, px.y, px.w, px.h};
   }
+  impl_->insides.resize(items.size());
+  impl_->insideKnown.assign(items.size(), false);
   std::vector<size_t>& touching = impl_->touching;
   for (const PixelRect& area : areas) {
     const SDL_Rect want{area.x, area.y, area.w, area.h};
@@ -438,24 +463,24 @@ void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& a
     std::optional<size_t> hider;
     SDL_Rect inside{0, 0, 0, 0};
     for (size_t k = touching.size(); k > 0 && touching.size() - k < kLookDown; --k) {
-      SDL_Rect opaque = impl_->opaqueInside(items[touching[k - 1]]);
+      SDL_Rect opaque = impl_->insideOf(items, touching[k - 1]);
       if (SDL_IntersectRect(&opaque, &cut, &inside) && long(inside.w) * inside.h * 4 >= long(cut.w) * cut.h) {
         hider = k - 1;
         break;
       }
     }
     if (!hider) {
-      impl_->redrawArea(items, cut, std::nullopt, clear);
+      impl_->redrawArea(items, cut, clear);
       continue;
     }
-    impl_->redrawArea(items, inside, hider, clear);
+    impl_->redrawArea(items, inside, clear);
     const int right = cut.x + cut.w, bottom = cut.y + cut.h;
     const SDL_Rect rest[4] = {{cut.x, cut.y, cut.w, inside.y - cut.y},
                               {cut.x, inside.y + inside.h, cut.w, bottom - inside.y - inside.h},
                               {cut.x, inside.y, inside.x - cut.x, inside.h},
                               {inside.x + inside.w, inside.y, right - inside.x - inside.w, inside.h}};
     for (const SDL_Rect& r : rest)
-      if (!SDL_RectEmpty(&r)) impl_->redrawArea(items, r, std::nullopt, clear);
+      if (!SDL_RectEmpty(&r)) impl_->redrawArea(items, r, clear);
   }
   impl_->clips.clear();
   impl_->base = whole;
