@@ -15,3 +15,7 @@ const bool g_sdlEnv = [] {
   return true;
 }();
 }  // namespace
+
+// SDL's X11 driver starts D-Bus (for the screensaver and input methods), whose library keeps
+// an allocation for the life of the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

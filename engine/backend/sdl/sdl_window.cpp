@@ -12,6 +12,7 @@
 
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_internal.h"
+#include "engine/backend/sdl/sdl_x11_present.h"
 #include "engine/core/director.h"
 #include "engine/core/display_list.h"
 #include "engine/core/view.h"
@@ -116,6 +117,8 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;     // the software and accelerated modes
   SDL_Surface* windowPixels = nullptr;  // the surface mode: the window's framebuffer, as last handed out
   SDL_Surface* ownPixels = nullptr;     // ... or our own, when the framebuffer has another layout
+  std::unique_ptr<sdl::X11Presenter> shm;  // ... or, on X11, pixels shared with the server
+  uint64_t shmMade = 0;                    // the presenter's pixels the canvas draws into
   std::unique_ptr<SdlCanvas> canvas;
   FrameDamage damage;
   bool exposed = false;  // the window must show its pixels again
@@ -127,6 +130,7 @@ struct SdlWindow::Impl {
 
   ~Impl() {
     canvas.reset();  // before the pixels or the renderer it draws into
+    shm.reset();     // before the window
     if (ownPixels) SDL_FreeSurface(ownPixels);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -135,6 +139,16 @@ struct SdlWindow::Impl {
 
   // The framebuffer, made again by SDL after a resize: the canvas follows it.
   bool acquirePixels() {
+    if (shm) {
+      SDL_Surface* s = shm->pixels();
+      if (!s) return false;
+      if (canvas && shm->made() == shmMade) return true;
+      shmMade = shm->made();
+      windowPixels = s;
+      canvas = sdl::wrapSurface(s);
+      damage.invalidate();
+      return canvas != nullptr;
+    }
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return false;
     if (s == windowPixels && canvas) return true;
@@ -251,6 +265,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   }
   switch (options.renderer) {
     case WindowRenderer::Surface:
+      // SDL's framebuffer when the environment asks for its acceleration (a GL texture).
+      if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) impl->shm = sdl::X11Presenter::open(impl->window);
       if (!impl->acquirePixels()) return fail("cannot draw in the window");
       break;
     case WindowRenderer::Software:
@@ -270,6 +286,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 }
 
 WindowRenderer SdlWindow::renderer() const { return impl_->mode; }
+bool SdlWindow::presentsFromSharedMemory() const { return impl_->shm != nullptr; }
 Size SdlWindow::frameSize() const { return impl_->pixelSize(); }
 uint64_t SdlWindow::framesPresented() const { return impl_->presented; }
 
@@ -393,8 +410,20 @@ bool SdlWindow::present(Director& director) {
   const PixelRect whole{0, 0, int(frame.width), int(frame.height)};
   long pixels = 0;
   int rects = 0;
-  if (!areas.empty()) w.canvas->redraw(w.damage.current(), areas, director.getView().getScale());
-  if (w.mode == WindowRenderer::Surface) {
+  if (!areas.empty()) {
+    if (w.shm) w.shm->beginDrawing();
+    w.canvas->redraw(w.damage.current(), areas, director.getView().getScale());
+  }
+  if (w.shm) {
+    const std::vector<PixelRect>& shown = w.exposed ? std::vector<PixelRect>{whole} : areas;
+    std::vector<SDL_Rect> sdlRects;
+    for (const PixelRect& r : shown) {
+      sdlRects.push_back({r.x, r.y, r.w, r.h});
+      pixels += r.area();
+    }
+    rects = int(sdlRects.size());
+    w.shm->present(sdlRects.data(), rects);
+  } else if (w.mode == WindowRenderer::Surface) {
     const std::vector<PixelRect>& shown = w.exposed ? std::vector<PixelRect>{whole} : areas;
     std::vector<SDL_Rect> sdlRects;
     for (const PixelRect& r : shown) {

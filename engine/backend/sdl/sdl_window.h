@@ -67,6 +67,9 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   WindowRenderer renderer() const;
+  // Our own pixels go to the display server from memory shared with it (X11's MIT-SHM), not
+  // through SDL's framebuffer.
+  bool presentsFromSharedMemory() const;
   // The drawable size in pixels (the view's frame size).
   Size frameSize() const;
 
