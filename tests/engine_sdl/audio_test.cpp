@@ -12,11 +12,14 @@
 
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/services/file_utils.h"
+#include "tests/support/scoped_env.h"
 
 using engine::SdlAudioEngine;
 namespace fs = std::filesystem;
 
 namespace {
+
+using test::ScopedEnv;
 
 // A tenth of a second of silence as a 16-bit mono WAV.
 void writeWav(const fs::path& p) {
@@ -38,25 +41,6 @@ void writeWav(const fs::path& p) {
   u32(bytes);
   for (uint32_t i = 0; i < samples; ++i) u16(0);
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 }  // namespace
 

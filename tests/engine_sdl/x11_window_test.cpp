@@ -17,29 +17,13 @@
 #include "engine/nodes/sprite.h"
 #include "engine/services/texture_cache.h"
 #include "tests/support/xvfb.h"
+#include "tests/support/scoped_env.h"
 
 using namespace engine;
 
 namespace {
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 class X11Window : public ::testing::Test {
  protected:
