@@ -82,6 +82,7 @@ struct SdlCanvas::Impl {
   std::vector<bool> insideKnown;
   std::vector<size_t> rowStart;   // for each row of an area, the place in `touching` drawing starts
   std::vector<std::pair<int, size_t>> bands;  // an area's bands: first row, start
+  std::vector<int> cuts;                      // and where its columns meet
 
   int pixelWidth() const {
     if (surface) return surface->w;
@@ -108,10 +109,12 @@ struct SdlCanvas::Impl {
     }
     return insides[i];
   }
-  // Redraws `area` from the items of `touching` (indices into `items`): each band of its rows
-  // from the topmost item opaque across the whole band (a card of a pile, the felt), or from
-  // the felt's colour up where none is.
+  // Redraws `area` from the items of `touching` (indices into `items`), in columns cut where
+  // opaque insides begin and end, each band of a column's rows from the topmost item opaque
+  // across the whole band (a card of a pile, the felt), or from the felt's colour up where
+  // none is.
   void redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, Color4B clear);
+  void redrawColumn(const std::vector<DrawItem>& items, const SDL_Rect& column, Color4B clear);
   void drawBand(const std::vector<DrawItem>& items, const SDL_Rect& band, size_t start, Color4B clear);
   void drawWithRenderer(const Quad& q);
   void pushClip(const Rect& r);
@@ -269,6 +272,36 @@ SDL_Rect SdlCanvas::Impl::opaqueInside(const DrawItem& item) {
 }
 
 void SdlCanvas::Impl::redrawArea(const std::vector<DrawItem>& items, const SDL_Rect& area, Color4B clear) {
+  // Cut into columns at the sides of the opaque insides that cross the area (a pile's cards
+  // share theirs), so that each column's bands can start at the card that hides them.
+  constexpr int kThinColumn = 4;
+  constexpr size_t kMostColumns = 8;
+  const int x0 = area.x, x1 = area.x + area.w;
+  cuts.clear();
+  for (size_t k = 0; k < touching.size(); ++k) {
+    const SDL_Rect& in = insideOf(items, touching[k]);
+    if (SDL_RectEmpty(&in) || in.y >= area.y + area.h || in.y + in.h <= area.y) continue;
+    for (const int x : {in.x, in.x + in.w})
+      if (x > x0 && x < x1) cuts.push_back(x);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  int from = x0;
+  size_t columns = 0;
+  for (size_t i = 0; i <= cuts.size(); ++i) {
+    const int to = i < cuts.size() ? cuts[i] : x1;
+    if (to - from < kThinColumn && to != x1) continue;  // a thin column goes with the next
+    if (i < cuts.size() && x1 - to < kThinColumn) continue;  // ... and the last with the one before
+    if (++columns > kMostColumns) {
+      redrawColumn(items, {from, area.y, x1 - from, area.h}, clear);
+      return;
+    }
+    redrawColumn(items, {from, area.y, to - from, area.h}, clear);
+    from = to;
+  }
+}
+
+void SdlCanvas::Impl::redrawColumn(const std::vector<DrawItem>& items, const SDL_Rect& area, Color4B clear) {
   constexpr size_t kNone = ~size_t(0);
   rowStart.assign(size_t(area.h), kNone);
   int open = area.h;  // rows not yet hidden
@@ -311,6 +344,7 @@ void SdlCanvas::Impl::drawBand(const std::vector<DrawItem>& items, const SDL_Rec
     start = 0;
   }
   for (size_t k = start; k < touching.size(); ++k) {
+    if (!SDL_HasIntersection(&reach[touching[k]], &band)) continue;
     const DrawItem& item = items[touching[k]];
     if (item.clipped) pushClip(item.clip);
     drawQuad(item.quad);
