@@ -32,7 +32,10 @@ struct Table {
   testing_support::GameScreen screen;
   GamePlay* game = nullptr;
 
-  explicit Table(long seed) {
+  // `pictures`: the pictures are read and drawn as the window draws them (the harness's own
+  // stand-ins have no pixels: a canvas would draw nothing).
+  explicit Table(long seed, bool pictures = false) {
+    if (pictures) engine::SdlBackend::installHeadless();
     engine::FileUtils::instance().addSearchPath(QUINDLE_ASSETS_DIR);
     GameController::getInstance()->setSFXEnabled(false);
     h.runEmptyScene();
@@ -149,10 +152,9 @@ void BM_DragFrameOverTheDealtTable(benchmark::State& state) {
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
   };
   double stepNs = 0, damageNs = 0, redrawNs = 0;
-  engine::SdlBackend::installHeadless();
   engine::SdlFontRenderer::install();
   {
-    Table t(7);
+    Table t(7, true);
     t.h.director().getView().setFrameSize({540, 960});
     t.h.advance(7.5);
     auto canvas = engine::SdlCanvas::createOffscreen(540, 960);
