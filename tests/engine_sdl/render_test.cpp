@@ -359,6 +359,48 @@ TEST_F(Render, PartialRedrawsUnderAnOpaqueInsideHoldTheWholeFramesPixels) {
   }
 }
 
+// Rows of a picture are blended several pixels at a time and their ends one by one, so where a
+// redrawn area begins decides how a pixel is blended: a picture of every opacity, redrawn in
+// columns of every width from 1 to 9 pixels, must come out as a whole frame draws it.
+TEST_F(Render, APictureOfEveryOpacityBlendsTheSameInColumnsOfAnyWidth) {
+  constexpr int kW = 64, kH = 4;
+  std::vector<unsigned char> px;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int i = y * kW + x;  // 0 to 255: every opacity once
+      px.insert(px.end(), {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13 + 5), uint8_t(i)});
+    }
+  auto& cache = TextureCache::instance();
+  cache.addTexture("glass", cache.loader().createFromPixels("glass", kW, kH, px.data()));
+  quadrants(360, 640)->setScale(720.0f / kSide);
+  Sprite* glass = scene_->addChild(Sprite::create("glass"), 5);
+  glass->setPosition(340 + kW / 2.0f, 630 + kH / 2.0f);  // its left edge on the quadrants' seam
+  auto whole = SdlCanvas::createOffscreen(720, 1280);
+  ASSERT_TRUE(whole);
+  // The clear pixel (top left) leaves the background, the opaque one (bottom right) is the
+  // picture's own.
+  const int top = 1280 - 630 - kH;
+  glass->setVisible(false);
+  whole->drawFrame(h_->director(), 1);
+  const Color4B background = whole->readPixel(340, top);
+  glass->setVisible(true);
+  whole->drawFrame(h_->director(), 1);
+  EXPECT_EQ(whole->readPixel(340, top), background);
+  EXPECT_EQ(whole->readPixel(340 + kW - 1, top + kH - 1), (Color4B{uint8_t(255 * 7), 0, uint8_t(255 * 13 + 5), 255}));
+  FrameDamage damage;
+  damage.update(h_->director());
+  for (int width = 1; width <= 9; ++width) {
+    canvas_->drawFrame(h_->director(), 0.5f);  // other pixels, to be drawn over
+    std::vector<PixelRect> columns;
+    for (int x = 330; x < 340 + kW + 10; x += width) columns.push_back({x, top, width, kH});
+    canvas_->redraw(damage.current(), columns, 1);
+    for (const PixelRect& c : columns)
+      for (int x = c.x; x < c.x + c.w; ++x)
+        for (int y = top; y < top + kH; ++y)
+          ASSERT_EQ(canvas_->readPixel(x, y), whole->readPixel(x, y)) << "columns " << width << " wide, at " << x << "," << y;
+  }
+}
+
 TEST_F(Render, MissingPictureDrawsNothingAndDoesNotCrash) {
   auto s = Sprite::create("no_such_picture.png");
   s->setPosition(360, 640);

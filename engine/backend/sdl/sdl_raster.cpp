@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl {
 
 namespace {
@@ -51,6 +55,50 @@ inline uint32_t blendOver(uint32_t d, uint32_t s, uint32_t a) {
   g = ((g + 0x8000u + ((g >> 8) & 0xff00u)) >> 8) & 0xff00u;
   const uint32_t da = a + mul255(d >> 24, ia);
   return (da << 24) | rb | g;
+}
+
+// A picture's pixels over `out`, `count` of them, as blendOver does one by one (its exact
+// results: a pixel may be drawn by either, depending on where a redrawn area begins).
+void blendRow(uint32_t* out, const uint32_t* in, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(int(0xff000000u));
+  const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  // Two pixels in 16-bit lanes: colours s a + d (255 - a), rounded as blendOver rounds them;
+  // the alpha lane a + d (255 - a) / 255, rounded.
+  auto blendTwo = [&](__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    const __m128i ia = _mm_sub_epi16(c255, a);
+    const __m128i dia = _mm_mullo_epi16(d, ia);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(s, a), dia);
+    const __m128i colour = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, c128), _mm_srli_epi16(t, 8)), 8);
+    const __m128i u = _mm_add_epi16(dia, c128);
+    const __m128i alpha = _mm_add_epi16(a, _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8));
+    return _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, alpha));
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i sa = _mm_and_si128(s, alphaBits);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xffff) continue;  // all clear
+    auto* o = reinterpret_cast<__m128i*>(out + i);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xffff) {  // all opaque
+      _mm_storeu_si128(o, s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(o);
+    const __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(o, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t p = in[i], a = p >> 24;
+    if (a == 255)
+      out[i] = p;
+    else if (a != 0)
+      out[i] = blendOver(out[i], p & 0xffffffu, a);
+  }
 }
 
 inline uint32_t addSaturated(uint32_t d, uint32_t s, uint32_t a) {
@@ -245,18 +293,9 @@ void rasterCopy(SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const SDL_
         runFrom = std::clamp(int(runs->from[size_t(srcRow)]) - srcX, 0, cut.w);
         runTo = std::clamp(int(runs->to[size_t(srcRow)]) - srcX, runFrom, cut.w);
       }
-      auto blendSpan = [&](int i0, int i1) {
-        for (int i = i0; i < i1; ++i) {
-          const uint32_t p = in[i], a = p >> 24;
-          if (a == 255)
-            out[i] = p;
-          else if (a != 0)
-            out[i] = blendOver(out[i], p & 0xffffffu, a);
-        }
-      };
-      blendSpan(0, runFrom);
+      blendRow(out, in, runFrom);
       std::copy(in + runFrom, in + runTo, out + runFrom);
-      blendSpan(runTo, cut.w);
+      blendRow(out + runTo, in + runTo, cut.w - runTo);
     }
     return;
   }
