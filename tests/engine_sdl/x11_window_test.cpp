@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -100,14 +101,21 @@ class X11Window : public ::testing::Test {
     return rgb;
   }
 
-  // The frame presented, then what the server shows after it has done what it was asked.
+  // The frame presented, then what the server shows. The server may serve our reading
+  // connection before it reads what the window sent, so it is read again for a while; the
+  // window does nothing meanwhile, and what it had not sent stays unsent.
   void expectShownAsDrawn(const char* when) {
     window_->showFrame(*director_);
-    XSync(reader_, False);
-    const auto onScreen = shown(), whole = drawnWhole();
-    ASSERT_EQ(onScreen.size(), whole.size()) << when;
-    size_t differ = 0;
-    for (size_t i = 0; i < whole.size(); ++i) differ += onScreen[i] != whole[i];
+    const auto whole = drawnWhole();
+    size_t differ = whole.size();
+    for (int attempt = 0; attempt < 50 && differ != 0; ++attempt) {
+      if (attempt > 0) usleep(10'000);
+      XSync(reader_, False);
+      const auto onScreen = shown();
+      ASSERT_EQ(onScreen.size(), whole.size()) << when;
+      differ = 0;
+      for (size_t i = 0; i < whole.size(); ++i) differ += onScreen[i] != whole[i];
+    }
     EXPECT_EQ(differ, 0u) << when;
   }
 
