@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_internal.h"
@@ -277,8 +276,16 @@ void SdlCanvas::Impl::redrawArea(const std::vector<DrawItem>& items, const SDL_R
   constexpr int kThinColumn = 4;
   constexpr size_t kMostColumns = 8;
   const int x0 = area.x, x1 = area.x + area.w;
+  // Items under the topmost one that hides the whole area cut nothing: nothing of them shows.
+  size_t lowest = touching.size();
+  while (lowest > 0) {
+    const SDL_Rect& in = insideOf(items, touching[lowest - 1]);
+    if (in.x <= x0 && in.x + in.w >= x1 && in.y <= area.y && in.y + in.h >= area.y + area.h) break;
+    --lowest;
+  }
+  lowest = lowest > 0 ? lowest - 1 : 0;
   cuts.clear();
-  for (size_t k = 0; k < touching.size(); ++k) {
+  for (size_t k = lowest; k < touching.size(); ++k) {
     const SDL_Rect& in = insideOf(items, touching[k]);
     if (SDL_RectEmpty(&in) || in.y >= area.y + area.h || in.y + in.h <= area.y) continue;
     for (const int x : {in.x, in.x + in.w})
@@ -490,31 +497,7 @@ void SdlCanvas::redraw(const DisplayList& frame, const std::vector<PixelRect>& a
     touching.clear();
     for (size_t i = 0; i < items.size(); ++i)
       if (!SDL_RectEmpty(&reach[i]) && SDL_HasIntersection(&reach[i], &cut)) touching.push_back(i);
-    // Where an item near the top is opaque over a good part of the area (a dragged card over
-    // the table), that part is drawn from it up and only the rest from the felt up: most of
-    // a moving card's pixels are then copied once, not three or four times.
-    constexpr size_t kLookDown = 4;
-    std::optional<size_t> hider;
-    SDL_Rect inside{0, 0, 0, 0};
-    for (size_t k = touching.size(); k > 0 && touching.size() - k < kLookDown; --k) {
-      SDL_Rect opaque = impl_->insideOf(items, touching[k - 1]);
-      if (SDL_IntersectRect(&opaque, &cut, &inside) && long(inside.w) * inside.h * 4 >= long(cut.w) * cut.h) {
-        hider = k - 1;
-        break;
-      }
-    }
-    if (!hider) {
-      impl_->redrawArea(items, cut, clear);
-      continue;
-    }
-    impl_->redrawArea(items, inside, clear);
-    const int right = cut.x + cut.w, bottom = cut.y + cut.h;
-    const SDL_Rect rest[4] = {{cut.x, cut.y, cut.w, inside.y - cut.y},
-                              {cut.x, inside.y + inside.h, cut.w, bottom - inside.y - inside.h},
-                              {cut.x, inside.y, inside.x - cut.x, inside.h},
-                              {inside.x + inside.w, inside.y, right - inside.x - inside.w, inside.h}};
-    for (const SDL_Rect& r : rest)
-      if (!SDL_RectEmpty(&r)) impl_->redrawArea(items, r, clear);
+    impl_->redrawArea(items, cut, clear);
   }
   impl_->clips.clear();
   impl_->base = whole;
