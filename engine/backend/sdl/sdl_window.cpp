@@ -414,16 +414,7 @@ bool SdlWindow::present(Director& director) {
     if (w.shm) w.shm->beginDrawing();
     w.canvas->redraw(w.damage.current(), areas, director.getView().getScale());
   }
-  if (w.shm) {
-    const std::vector<PixelRect>& shown = w.exposed ? std::vector<PixelRect>{whole} : areas;
-    std::vector<SDL_Rect> sdlRects;
-    for (const PixelRect& r : shown) {
-      sdlRects.push_back({r.x, r.y, r.w, r.h});
-      pixels += r.area();
-    }
-    rects = int(sdlRects.size());
-    w.shm->present(sdlRects.data(), rects);
-  } else if (w.mode == WindowRenderer::Surface) {
+  if (w.mode == WindowRenderer::Surface) {
     const std::vector<PixelRect>& shown = w.exposed ? std::vector<PixelRect>{whole} : areas;
     std::vector<SDL_Rect> sdlRects;
     for (const PixelRect& r : shown) {
@@ -433,7 +424,10 @@ bool SdlWindow::present(Director& director) {
       pixels += r.area();
     }
     rects = int(sdlRects.size());
-    SDL_UpdateWindowSurfaceRects(w.window, sdlRects.data(), rects);
+    if (w.shm)
+      w.shm->present(sdlRects.data(), rects);
+    else
+      SDL_UpdateWindowSurfaceRects(w.window, sdlRects.data(), rects);
   } else {
     SDL_RenderPresent(w.renderer);
     pixels = whole.area();
